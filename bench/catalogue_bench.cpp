@@ -1,0 +1,433 @@
+// Catalogue loads end to end, in a real main window against a real catalogue
+// server on 127.0.0.1:
+//  - a brand choice until its rows are shown, for brands of 1 000, 10 000 and
+//    100 000 parts, beside the `mariadb` command-line client running the same
+//    statement against the same server (goal: at most 1.3 times the client's
+//    time at 100 000 rows);
+//  - the longest stall of the UI thread (a 1 ms timer's largest gap between
+//    ticks) while the eleven start-up loads run and while a 100 000-row
+//    result replaces a part list (goal: under 16 ms).
+//
+// The server: the env file named by QUOVRA_BENCH_DB_ENV (as written by
+// scripts/catalogue-server.sh), or else a private one started in a temporary
+// folder for this run and stopped at its end. The benchmark's parts and
+// brands are generated there through the admin socket.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_env.h"
+#include "catalogue/choices.h"
+#include "catalogue/statements.h"
+#include "desk/categories.h"
+#include "desk/settings.h"
+#include "platform/db.h"
+#include "platform/units/units.h"
+#include "ui/desk_app.h"
+#include "platform/ui_thread.h"
+#include <atomic>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kStartupBrandsPerCategory = 200;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Runs a program (no shell) with stdin from `input` (or /dev/null) and stdout
+// to /dev/null; answers its exit status, -1 when it could not run.
+int Run(const std::vector<std::string>& argv, const std::string& input = "/dev/null") {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Server {
+  bool ok = false;
+  std::string error;
+  testsupport::CatalogueEnv env;
+  std::string ownDir;        // set when this run started the server
+  std::string clientConfig;  // 0600 option file with the desk's account for the client
+};
+
+std::string g_stopDir;
+void StopOwnServer() {
+  if (g_stopDir.empty()) return;
+  Run({QUOVRA_SOURCE_DIR "/scripts/catalogue-server.sh", "stop", g_stopDir});
+  std::remove((g_stopDir + "/client.cnf").c_str());
+  std::remove((g_stopDir + "/bench.sql").c_str());
+}
+
+bool Admin(const Server& s, const std::string& sqlFile) {
+  return Run({"mariadb", "--no-defaults", "--socket=" + s.env.socket, "--user=" + s.env.adminUser,
+              "--default-character-set=utf8mb4", "zuk_k"},
+             sqlFile) == 0;
+}
+
+// The benchmark's rows: one xk brand per size, and many brands in each
+// start-up category so that the start-up appends are many.
+std::string BenchSql() {
+  std::string sql =
+      "DELETE FROM zuk_access_b WHERE brand LIKE 'bench%';\n"
+      "DELETE FROM zuk_brand_b WHERE brand LIKE 'bench%';\n";
+  for (int size : {1000, 10000, 100000}) {
+    const std::string brand = "bench" + std::to_string(size);
+    sql += "INSERT INTO zuk_brand_b (brand, sort, paixu) VALUES ('" + brand + "', 'xk', 100);\n";
+    sql += "INSERT INTO zuk_access_b (sort, brand, jg, model, repair, tp) SELECT 'xk', '" + brand +
+           "', 100 + seq % 4000, CONCAT('基准显卡 型号 ', seq), '三年', CONCAT('bench_', seq, '.jpg') FROM seq_1_to_" +
+           std::to_string(size) + ";\n";
+  }
+  std::string codes;
+  for (int index : desk::kStartupLoadOrder) {
+    codes += codes.empty() ? "SELECT '" : " UNION ALL SELECT '";
+    codes += desk::kCategories[index].code;
+    codes += "' AS code";
+  }
+  sql += "INSERT INTO zuk_brand_b (brand, sort, paixu) SELECT CONCAT('bench品牌', seq), c.code, 1000 + seq FROM seq_1_to_" +
+         std::to_string(kStartupBrandsPerCategory) + ", (" + codes + ") c;\n";
+  return sql;
+}
+
+const Server& TheServer() {
+  static const Server server = [] {
+    Server s;
+    std::string envPath;
+    if (const char* given = std::getenv("QUOVRA_BENCH_DB_ENV")) {
+      envPath = given;
+    } else {
+      char dir[] = "/tmp/quovra-bench-XXXXXX";
+      if (!mkdtemp(dir)) {
+        s.error = "cannot make a temporary folder";
+        return s;
+      }
+      s.ownDir = dir;
+      g_stopDir = s.ownDir;
+      std::atexit(StopOwnServer);
+      if (Run({QUOVRA_SOURCE_DIR "/scripts/catalogue-server.sh", "start", s.ownDir,
+               QUOVRA_SOURCE_DIR "/tests/fixtures/test-catalogue.sql"}) != 0) {
+        s.error = "scripts/catalogue-server.sh start failed";
+        return s;
+      }
+      envPath = s.ownDir + "/env";
+    }
+    s.env = testsupport::ReadCatalogueEnv(envPath);
+    if (!s.env.ok) {
+      s.error = s.env.error;
+      return s;
+    }
+    const std::string work = s.ownDir.empty() ? std::string("/tmp") : s.ownDir;
+    const std::string sqlFile = work + "/bench.sql";
+    std::ofstream(sqlFile) << BenchSql();
+    const bool filled = Admin(s, sqlFile);
+    if (s.ownDir.empty()) std::remove(sqlFile.c_str());
+    if (!filled) {
+      s.error = "generating the benchmark rows through the admin socket failed";
+      return s;
+    }
+    // The client reads the account from a private option file, never from
+    // its command line.
+    s.clientConfig = (s.ownDir.empty() ? std::string("/tmp/quovra-bench-client.cnf") : s.ownDir + "/client.cnf");
+    {
+      const mode_t old = umask(077);
+      std::ofstream(s.clientConfig) << "[client]\nuser=" << s.env.user << "\npassword=" << s.env.password << "\n";
+      umask(old);
+    }
+    s.ok = true;
+    return s;
+  }();
+  return server;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 120s) {
+  QTimer wake;
+  wake.start(1);
+  const auto deadline = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+// The largest gap between ticks of a 1 ms timer on the UI thread.
+class StallMeter {
+ public:
+  StallMeter() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const auto now = Clock::now();
+      worst_ = std::max(worst_, now - last_);
+      if (now - last_ > 8ms) std::printf("  gap %.1f ms at %.1f\n", Ms(now - last_), Ms(now - start_));
+      last_ = now;
+    });
+  }
+  void start() {
+    worst_ = {};
+    last_ = Clock::now(); start_ = last_;
+    timer_.start(1);
+  }
+  double stopMs() {
+    timer_.stop();
+    worst_ = std::max(worst_, Clock::now() - last_);
+    return Ms(worst_);
+  }
+
+ private:
+  QTimer timer_;
+  Clock::time_point last_, start_;
+  Clock::duration worst_{};
+};
+
+// A shown main window whose start-up loads have ended.
+class Desk {
+ public:
+  explicit Desk(const Server& s) {
+    desk::DeskSettings settings = desk::BuiltInSettings();
+    settings.serverHost = s.env.host;
+    settings.serverPort = std::to_string(s.env.port);
+    settings.serverUser = s.env.user;
+    settings.serverPassword = s.env.password;
+    settings.webHost = "127.0.0.1:1";  // no web traffic in the figures
+    app_ = std::make_unique<ui::DeskApp>(settings);
+    app_->show();
+    ok_ = WaitUntil([this] { return startupDone(1); });
+    for (int index : desk::kStartupLoadOrder) base_.push_back(m().categories[index].brandList->rowCount());
+    // Let the window settle (first layout, web views) before any figure.
+    WaitUntil([] { return false; }, 300ms);
+  }
+  bool ok() const { return ok_; }
+  const desk::MainUnits& m() const { return app_->units(); }
+
+  // Every start-up list holds `times` copies of its catalogue rows (the
+  // first time: at least the generated brands).
+  bool startupDone(int times) const {
+    for (int page = 3; page <= 12; ++page)
+      if (m().tabs->pageDisabled(page)) return false;
+    if (m().platformList->rowCount() != 9 * times) return false;
+    for (std::size_t i = 0; i < desk::kStartupLoadOrder.size(); ++i) {
+      const int rows = m().categories[desk::kStartupLoadOrder[i]].brandList->rowCount();
+      if (base_.empty() ? rows < kStartupBrandsPerCategory : rows != base_[i] * times) return false;
+    }
+    return true;
+  }
+
+  int brandRow(const Text& brand) const {
+    const units::ListView& list = *m().categories[desk::kXk].brandList;
+    for (int r = 0; r < list.rowCount(); ++r)
+      if (list.cellText(r, 0) == brand) return r;
+    return -1;
+  }
+
+  // A brand choice until its rows are shown; false when it did not end.
+  bool chooseBrand(int row, int expectedRows) const {
+    const desk::PartCategory& xk = m().categories[desk::kXk];
+    if (!m().tabs->openPage(xk.info->page)) return false;
+    xk.brandList->clickRow(row);
+    if (!xk.brandList->disabled()) return false;  // no load started
+    const bool ended = WaitUntil(
+        [&] { return !xk.brandList->disabled() && xk.partList->rowCount() == expectedRows; });
+    if (ended) xk.partList->widget()->repaint();
+    return ended;
+  }
+
+ private:
+  std::unique_ptr<ui::DeskApp> app_;
+  bool ok_ = false;
+  std::vector<int> base_;  // brand rows per start-up list after the first start-up
+};
+
+double ClientMs(const Server& s, const Text& statement) {
+  const auto t0 = Clock::now();
+  const int rc = Run({"mariadb", "--defaults-file=" + s.clientConfig, "--batch", "--skip-column-names",
+                      "--default-character-set=gbk", "-h", s.env.host, "-P", std::to_string(s.env.port), "zuk_k",
+                      "-e", statement});
+  return rc == 0 ? Ms(Clock::now() - t0) : -1;
+}
+
+void BM_BrandChoiceUntilShown(benchmark::State& state) {
+  const Server& s = TheServer();
+  if (!s.ok) return state.SkipWithError(s.error.c_str());
+  const int size = static_cast<int>(state.range(0));
+  Desk desk(s);
+  if (!desk.ok()) return state.SkipWithError("the start-up loads did not end");
+  const Text brand = "bench" + std::to_string(size);
+  const int row = desk.brandRow(brand), other = desk.brandRow("七彩"_gbk);
+  if (row < 0 || other < 0) return state.SkipWithError("benchmark brands missing");
+
+  DbConnection* c = DbConnect(s.env.host, s.env.user, s.env.password, "zuk_k", s.env.port);
+  const Text statement = catalogue::PartListStatement("xk", brand, [c](const Text& t) { return DbEscape(c, t); });
+  DbClose(c);
+
+  double deskTotal = 0, clientTotal = 0, deskBest = 1e300, clientBest = 1e300;
+  int n = 0;
+  for (auto _ : state) {
+    if (!desk.chooseBrand(other, 3)) return state.SkipWithError("the other brand's load did not end");
+    const auto t0 = Clock::now();
+    if (!desk.chooseBrand(row, size)) return state.SkipWithError("the brand's load did not end");
+    const double deskMs = Ms(Clock::now() - t0);
+    state.SetIterationTime(deskMs / 1000);
+    const double clientMs = ClientMs(s, statement);
+    if (clientMs < 0) return state.SkipWithError("the mariadb client failed");
+    deskTotal += deskMs;
+    clientTotal += clientMs;
+    deskBest = std::min(deskBest, deskMs);
+    clientBest = std::min(clientBest, clientMs);
+    ++n;
+  }
+  state.counters["desk_ms"] = deskTotal / n;
+  state.counters["client_ms"] = clientTotal / n;
+  state.counters["ratio"] = deskTotal / clientTotal;
+  std::printf("brand choice, %6d parts: desk %8.1f ms (best %8.1f), mariadb client %8.1f ms (best %8.1f), "
+              "ratio %.2f%s\n",
+              size, deskTotal / n, deskBest, clientTotal / n, clientBest, deskTotal / clientTotal,
+              size == 100000 ? (deskTotal / clientTotal <= 1.3 ? "  [goal <= 1.3: met]" : "  [goal <= 1.3: NOT met]")
+                             : "");
+}
+BENCHMARK(BM_BrandChoiceUntilShown)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void PrintStall(const char* what, double worstMs) {
+  std::printf("longest UI stall %s: %.1f ms  [goal < 16 ms: %s]\n", what, worstMs, worstMs < 16 ? "met" : "NOT met");
+}
+
+// The eleven start-up loads (platform list and ten brand lists of
+// kStartupBrandsPerCategory and more rows each, appended row by row), run
+// again on a settled window so that the window's own first layout is not
+// counted.
+void BM_StartupLoadsStall(benchmark::State& state) {
+  const Server& s = TheServer();
+  if (!s.ok) return state.SkipWithError(s.error.c_str());
+  Desk desk(s);
+  if (!desk.ok()) return state.SkipWithError("the start-up loads did not end");
+  StallMeter meter;
+  double worst = 0;
+  int times = 1;
+  for (auto _ : state) {
+    meter.start();
+    catalogue::StartStartupLoads(desk.m());
+    ++times;
+    if (!WaitUntil([&] { return desk.startupDone(times); })) return state.SkipWithError("the loads did not end");
+    worst = std::max(worst, meter.stopMs());
+  }
+  state.counters["worst_stall_ms"] = worst;
+  PrintStall("during the eleven start-up loads", worst);
+}
+BENCHMARK(BM_StartupLoadsStall)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ReplacementStall(benchmark::State& state) {
+  const Server& s = TheServer();
+  if (!s.ok) return state.SkipWithError(s.error.c_str());
+  Desk desk(s);
+  if (!desk.ok()) return state.SkipWithError("the start-up loads did not end");
+  const int row = desk.brandRow("bench100000"), other = desk.brandRow("七彩"_gbk);
+  if (row < 0 || other < 0) return state.SkipWithError("benchmark brands missing");
+  StallMeter meter;
+  double worst = 0;
+  for (auto _ : state) {
+    // Both directions: 3 rows -> 100 000 and 100 000 -> 3.
+    meter.start();
+    std::printf("to 100k\n");
+    if (!desk.chooseBrand(row, 100000)) return state.SkipWithError("the load did not end");
+    std::printf("to 3\n");
+    if (!desk.chooseBrand(other, 3)) return state.SkipWithError("the load did not end");
+    worst = std::max(worst, meter.stopMs());
+  }
+  state.counters["worst_stall_ms"] = worst;
+  PrintStall("during a 100 000-row replacement", worst);
+}
+BENCHMARK(BM_ReplacementStall)->Iterations(4)->Unit(benchmark::kMillisecond);
+
+void BM_AppendCost(benchmark::State& state) {
+  const Server& s = TheServer();
+  Desk desk(s);
+  units::ListView& l = *desk.m().categories[desk::kYp].brandList;
+  for (auto _ : state) {
+    for (int k = 0; k < 5; ++k) {
+      auto t0 = Clock::now();
+      for (int i = 0; i < 1000; ++i) l.appendRow({"x"});
+      auto t1 = Clock::now();
+      QCoreApplication::processEvents();
+      auto t2 = Clock::now();
+      std::printf("rows %d: 1000 appends %.2f ms, then events %.2f ms\n", l.rowCount(), Ms(t1 - t0), Ms(t2 - t1));
+    }
+  }
+}
+BENCHMARK(BM_AppendCost)->Iterations(1);
+
+void BM_PostStall(benchmark::State& state) {
+  const Server& s = TheServer();
+  Desk desk(s);
+  StallMeter meter;
+  for (auto _ : state) {
+    auto count = std::make_shared<std::atomic<int>>(0);
+    std::vector<Clock::time_point> stamps;
+    meter.start();
+    for (int w = 0; w < 10; ++w)
+      StartThread([count, &stamps] { for (int i = 0; i < 2000; ++i) ui::post([count, &stamps] { ++*count; stamps.push_back(Clock::now()); }); });
+    WaitUntil([&] { return *count == 20000; });
+    PrintStall("posting 20000 empty changes", meter.stopMs());
+    auto runStart = stamps[0];
+    for (size_t i = 1; i < stamps.size(); ++i) {
+      if (stamps[i] - stamps[i-1] > 200us) {
+        std::printf("  run %.2f ms, then pause %.2f ms\n", Ms(stamps[i-1] - runStart), Ms(stamps[i] - stamps[i-1]));
+        runStart = stamps[i];
+      }
+    }
+    std::printf("  last run %.2f ms\n", Ms(stamps.back() - runStart));
+  }
+}
+BENCHMARK(BM_PostStall)->Iterations(2);
+
+void BM_IdleStall(benchmark::State& state) {
+  const Server& s = TheServer();
+  if (!s.ok) return state.SkipWithError(s.error.c_str());
+  Desk desk(s);
+  StallMeter meter;
+  double worst = 0;
+  for (auto _ : state) {
+    meter.start();
+    WaitUntil([] { return false; }, 500ms);
+    worst = std::max(worst, meter.stopMs());
+  }
+  PrintStall("idle", worst);
+}
+BENCHMARK(BM_IdleStall)->Iterations(3);
+
+}  // namespace

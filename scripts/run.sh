@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the desk and starts it. With a configuration of your own (--config
+# FILE, or ~/.config/quovra/quovra.ini) the desk uses it as it stands;
+# without one, it starts the bundled sample catalogue (MariaDB on
+# 127.0.0.1:3333) and the sample shop site (127.0.0.1:8333) and writes a
+# configuration for them (mode 0600: it holds the catalogue password).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
+build="$root/build"
+cmake -S "$root" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" -j "$(nproc)" --target quovra
+
+config=""
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+  case "${args[i]}" in
+    --config) config=${args[i+1]:-} ;;
+    --config=*) config=${args[i]#--config=} ;;
+  esac
+done
+user_config="${XDG_CONFIG_HOME:-$HOME/.config}/quovra/quovra.ini"
+if [ -z "$config" ] && [ ! -f "$user_config" ]; then
+  state="$build/sample"
+  mkdir -p "$state"
+  "$root/scripts/catalogue-server.sh" start "$state/db" "$root/data/sample-catalogue.sql" 3333
+  "$root/scripts/site-server.sh" start "$state/site" "$root/data/site" 8333
+  # shellcheck disable=SC1091
+  . "$state/db/env"
+  config="$state/quovra.ini"
+  umask 077
+  cat >"$config" <<INI
+# Written by scripts/run.sh for the bundled sample catalogue and shop site.
+[server]
+host = $HOST
+port = $PORT
+user = $USER
+password = $PASSWORD
+
+[desk]
+web_host = 127.0.0.1:8333
+
+[shop]
+telephone = 0755-8888 6666
+fax = 0755-8888 6667
+
+[footer]
+line = 示例电脑城 装机部
+line = 电话：0755-8888 6666
+line = 传真：0755-8888 6667
+line = 网址：http://127.0.0.1:8333
+line = 地址：示例市示例路88号电脑城二楼A12（地铁2号线示例站C出口）
+INI
+  chmod 600 "$config"
+  args+=(--config "$config")
+fi
+exec "$build/src/quovra" "${args[@]}"

@@ -1,0 +1,140 @@
+#include "platform/picture.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace picture {
+namespace {
+
+// No part picture comes near these; they keep a lying header from making us
+// allocate gigabytes before the decoder notices the data is missing.
+constexpr std::int64_t kMaxSide = 8192;
+constexpr std::int64_t kMaxPixels = 32 * 1024 * 1024;
+
+std::uint32_t U16(const std::string& b, std::size_t at) {
+  return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
+}
+std::uint32_t U32(const std::string& b, std::size_t at) {
+  return U16(b, at) | U16(b, at + 2) << 16;
+}
+
+bool SaneSize(std::int64_t w, std::int64_t h) {
+  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
+
+bool StartsWith(const std::string& b, std::string_view prefix) {
+  return b.size() >= prefix.size() && std::string_view(b).substr(0, prefix.size()) == prefix;
+}
+
+// Qt's BMP reader draws what it has of a short file; a truncated picture
+// must show nothing, so the pixel data the header announces must be there.
+bool BmpComplete(const std::string& b) {
+  if (b.size() < 26) return false;
+  const std::uint64_t offBits = U32(b, 10);
+  const std::uint32_t headerSize = U32(b, 14);
+  std::int64_t w = 0, h = 0;
+  std::uint32_t bpp = 0, compression = 0, sizeImage = 0;
+  if (headerSize == 12) {
+    w = U16(b, 18);
+    h = U16(b, 20);
+    bpp = U16(b, 24);
+  } else if (headerSize >= 40 && b.size() >= 14 + 40) {
+    w = static_cast<std::int32_t>(U32(b, 18));
+    h = static_cast<std::int32_t>(U32(b, 22));
+    bpp = U16(b, 28);
+    compression = U32(b, 30);
+    sizeImage = U32(b, 34);
+  } else {
+    return false;
+  }
+  if (h < 0) h = -h;
+  if (!SaneSize(w, h)) return false;
+  if (offBits < 14 + headerSize || offBits >= b.size()) return false;
+  switch (compression) {
+    case 0:  // BI_RGB
+    case 3:  // BI_BITFIELDS
+    case 6: {  // BI_ALPHABITFIELDS
+      if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+      const std::uint64_t stride = ((static_cast<std::uint64_t>(w) * bpp + 31) / 32) * 4;
+      return offBits + stride * static_cast<std::uint64_t>(h) <= b.size();
+    }
+    case 1:  // BI_RLE8
+    case 2:  // BI_RLE4
+      return sizeImage == 0 || offBits + sizeImage <= b.size();
+    default:
+      return false;
+  }
+}
+
+bool GifPlausible(const std::string& b) {
+  return b.size() >= 13 && SaneSize(U16(b, 6), U16(b, 8));
+}
+
+// ICO and CUR share one directory; the first image is the one shown.
+bool IconDirectoryComplete(const std::string& b) {
+  if (b.size() < 6 + 16) return false;
+  const std::uint32_t count = U16(b, 4);
+  if (count == 0 || 6 + 16 * static_cast<std::uint64_t>(count) > b.size()) return false;
+  const std::uint64_t bytes = U32(b, 6 + 8);
+  const std::uint64_t offset = U32(b, 6 + 12);
+  return bytes > 0 && offset >= 6 + 16 * static_cast<std::uint64_t>(count) && offset + bytes <= b.size();
+}
+
+QImage ReadWithQt(const std::string& bytes, const char* format) {
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  reader.setDecideFormatFromContent(false);
+  QImage image;
+  if (!reader.read(&image)) return {};
+  // Detach from the raw bytes, which belong to the caller.
+  image = image.copy();
+  if (!SaneSize(image.width(), image.height())) return {};
+  return image;
+}
+
+}  // namespace
+
+Format Recognise(const std::string& b) {
+  if (StartsWith(b, "BM")) return Format::Bmp;
+  if (StartsWith(b, "GIF87a") || StartsWith(b, "GIF89a")) return Format::Gif;
+  if (StartsWith(b, std::string_view("\0\0\1\0", 4))) return Format::Ico;
+  if (StartsWith(b, std::string_view("\0\0\2\0", 4))) return Format::Cur;
+  if (StartsWith(b, "\xFF\xD8\xFF")) return Format::Jpeg;
+  // PCX: manufacturer 10, version 0..5, RLE encoding 1.
+  if (b.size() >= 128 && b[0] == '\x0A' && static_cast<unsigned char>(b[1]) <= 5 && b[2] == '\x01')
+    return Format::Pcx;
+  return Format::Unknown;
+}
+
+QImage DecodePicture(const std::string& bytes) {
+  switch (Recognise(bytes)) {
+    case Format::Bmp:
+      return BmpComplete(bytes) ? ReadWithQt(bytes, "bmp") : QImage();
+    case Format::Gif:
+      return GifPlausible(bytes) ? ReadWithQt(bytes, "gif") : QImage();
+    case Format::Ico:
+      return IconDirectoryComplete(bytes) ? ReadWithQt(bytes, "ico") : QImage();
+    case Format::Cur:
+      return IconDirectoryComplete(bytes) ? ReadWithQt(bytes, "cur") : QImage();
+    case Format::Jpeg:  // decoded through libjpeg: not wired in yet
+    case Format::Pcx:   // decoded by our own reader: not wired in yet
+    case Format::Unknown:
+      return {};
+  }
+  return {};
+}
+
+QSize FitSize(QSize pic, QSize box) {
+  if (pic.isEmpty() || box.isEmpty()) return QSize(0, 0);
+  if (pic.width() <= box.width() && pic.height() <= box.height()) return pic;
+  QSize fit = pic.scaled(box, Qt::KeepAspectRatio);
+  return fit.expandedTo(QSize(1, 1));
+}
+
+}  // namespace picture

@@ -1,0 +1,23 @@
+#pragma once
+// Picture bytes -> image. The one place where a part picture's format is
+// recognised, from its leading bytes only (never from a file name or the
+// server's content type), and decoded.
+#include <QImage>
+#include <QSize>
+#include <string>
+
+namespace picture {
+
+enum class Format { Unknown, Bmp, Gif, Ico, Cur, Jpeg, Pcx };
+
+Format Recognise(const std::string& bytes);
+
+// The decoded picture, or a null image when the bytes are of no format we
+// show, or truncated or corrupt. Never throws, never crashes on any input.
+QImage DecodePicture(const std::string& bytes);
+
+// The drawn size of a picture in a box: scaled down keeping its proportions
+// when larger than the box in either direction, never enlarged; at least 1 x 1.
+QSize FitSize(QSize picture, QSize box);
+
+}  // namespace picture

@@ -1,0 +1,189 @@
+// The hand-off over Qt's event loop.
+//
+// One FIFO per hand-off holds every task of every worker, so each worker's
+// asks and posts run in the order it issued them. A worker enqueues and, when
+// no drain is pending, posts one queued call to the application object; the
+// drain runs on the UI thread and takes tasks for about kDrainBudget before
+// it yields to the event loop again (and schedules itself once more), so a
+// burst of thousands of row appends never freezes the window.
+//
+// An ask's task captures the asker's stack by reference. It therefore runs
+// only while its asker is waiting: Close() drops every task not yet started
+// and releases their askers, and an asker whose task has started waits for
+// it to end (the task runs on the UI thread, so the UI thread never waits).
+#include "platform/ui_thread.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace ui {
+
+namespace {
+constexpr auto kDrainBudget = std::chrono::milliseconds(8);
+
+// What an asker waits on; lives on the asker's stack.
+struct AskSlot {
+  bool started = false;
+  bool done = false;
+};
+
+struct Task {
+  std::function<void()> run;
+  AskSlot* slot = nullptr;  // nullptr for a post
+};
+}  // namespace
+
+class HandOff : public std::enable_shared_from_this<HandOff> {
+ public:
+  bool dispatch(std::function<void()> task, bool wait);
+  void close();
+
+ private:
+  void schedule();  // mu_ held
+  void drain();
+
+  std::mutex mu_;
+  std::condition_variable answered_;
+  std::deque<Task> queue_;
+  bool closed_ = false;
+  bool drainPending_ = false;
+};
+
+namespace {
+std::mutex g_currentMu;
+std::shared_ptr<HandOff> g_current;
+// The hand-off a worker started by StartThread belongs to.
+thread_local std::shared_ptr<HandOff> t_bound;
+
+std::shared_ptr<HandOff> Current() {
+  std::lock_guard lock(g_currentMu);
+  return g_current;
+}
+
+std::shared_ptr<HandOff> ForThisThread() { return t_bound ? t_bound : Current(); }
+}  // namespace
+
+bool HandOff::dispatch(std::function<void()> task, bool wait) {
+  std::unique_lock lock(mu_);
+  if (closed_ || !QCoreApplication::instance()) return false;
+  if (!wait) {
+    queue_.push_back({std::move(task), nullptr});
+    schedule();
+    return true;
+  }
+  AskSlot slot;
+  queue_.push_back({std::move(task), &slot});
+  schedule();
+  answered_.wait(lock, [&] { return slot.done || (closed_ && !slot.started); });
+  return slot.done;
+}
+
+void HandOff::schedule() {
+  if (drainPending_) return;
+  drainPending_ = true;
+  // The call event holds the hand-off alive until it is delivered or dropped.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [self = shared_from_this()] { self->drain(); }, Qt::QueuedConnection);
+}
+
+void HandOff::drain() {
+  const auto until = std::chrono::steady_clock::now() + kDrainBudget;
+  std::unique_lock lock(mu_);
+  // drainPending_ stays set while tasks run: a nested event loop inside a
+  // task must not start a second drain that would overtake the running task.
+  while (!closed_ && !queue_.empty()) {
+    Task task = std::move(queue_.front());
+    queue_.pop_front();
+    if (task.slot) task.slot->started = true;
+    lock.unlock();
+    try {
+      task.run();
+    } catch (...) {
+      // An exception must not cross Qt's event loop nor leave an asker
+      // waiting forever; the asker gets its default answer.
+    }
+    task.run = nullptr;  // captures die outside the lock
+    lock.lock();
+    if (task.slot) {
+      task.slot->done = true;
+      answered_.notify_all();
+    }
+    if (std::chrono::steady_clock::now() >= until) break;
+  }
+  drainPending_ = false;
+  if (!closed_ && !queue_.empty()) schedule();
+}
+
+void HandOff::close() {
+  std::deque<Task> dropped;
+  {
+    std::lock_guard lock(mu_);
+    closed_ = true;
+    dropped.swap(queue_);
+  }
+  answered_.notify_all();
+  // Destroyed outside the lock: a post's captures may own anything.
+  dropped.clear();
+}
+
+std::shared_ptr<HandOff> OpenHandOff() {
+  auto h = std::make_shared<HandOff>();
+  std::lock_guard lock(g_currentMu);
+  g_current = h;
+  return h;
+}
+
+void CloseHandOff() {
+  std::shared_ptr<HandOff> h;
+  {
+    std::lock_guard lock(g_currentMu);
+    h.swap(g_current);
+  }
+  if (h) h->close();
+}
+
+bool OnUiThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+namespace detail {
+bool Dispatch(std::function<void()> task, bool wait) {
+  if (!task) return false;
+  if (OnUiThread()) {
+    task();
+    return true;
+  }
+  std::shared_ptr<HandOff> h = ForThisThread();  // kept alive for the whole wait
+  return h && h->dispatch(std::move(task), wait);
+}
+}  // namespace detail
+
+}  // namespace ui
+
+bool StartThread(std::function<void()> routine) {
+  if (!routine) return false;
+  try {
+    std::thread([bound = ui::ForThisThread(), routine = std::move(routine)]() mutable {
+      ui::t_bound = std::move(bound);
+      try {
+        routine();
+      } catch (...) {
+        // A worker's failure ends that worker only; nobody waits for it.
+      }
+      routine = nullptr;
+      ui::t_bound.reset();
+    }).detach();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}

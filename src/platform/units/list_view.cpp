@@ -1,0 +1,405 @@
+// 超级列表框 over Qt's model/view: a table model holding the rows as Texts and
+// a QTableView in report view.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPointer>
+#include <QTableView>
+
+#include <functional>
+#include <utility>
+
+#include "platform/template.h"
+#include "platform/units/factory.h"
+#include "platform/units/list_view_model.h"
+
+namespace units {
+
+namespace {
+
+const Text kEmpty;
+
+QColor ListColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+}  // namespace
+
+// ---- the model ----
+
+ListRowModel::ListRowModel(std::vector<std::string> titles) : titles_(std::move(titles)) {}
+
+int ListRowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows(); }
+
+int ListRowModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns(); }
+
+const Text& ListRowModel::cell(int row, int column) const {
+  if (row < 0 || row >= rows() || column < 0 || column >= columns()) return kEmpty;
+  const Row& r = rows_[static_cast<std::size_t>(row)];
+  return static_cast<std::size_t>(column) < r.size() ? r[static_cast<std::size_t>(column)] : kEmpty;
+}
+
+QVariant ListRowModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  const Text& t = cell(index.row(), index.column());
+  if (t.empty()) return QString();
+  return QString::fromUtf8(text::ToUtf8(t));
+}
+
+QVariant ListRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns()) return {};
+  return QString::fromStdString(titles_[static_cast<std::size_t>(section)]);
+}
+
+Qt::ItemFlags ListRowModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void ListRowModel::setCell(int row, int column, const Text& text) {
+  if (row < 0 || row >= rows() || column < 0 || column >= columns()) return;
+  Row& r = rows_[static_cast<std::size_t>(row)];
+  if (r.size() <= static_cast<std::size_t>(column)) r.resize(static_cast<std::size_t>(columns()));
+  r[static_cast<std::size_t>(column)] = text;
+  const QModelIndex at = index(row, column);
+  emit dataChanged(at, at, {Qt::DisplayRole});
+}
+
+int ListRowModel::appendRow(Row cells) {
+  if (cells.size() > static_cast<std::size_t>(columns())) cells.resize(static_cast<std::size_t>(columns()));
+  const int at = rows();
+  beginInsertRows({}, at, at);
+  rows_.push_back(std::move(cells));
+  endInsertRows();
+  return at;
+}
+
+void ListRowModel::replaceRows(std::vector<Row> rows) {
+  beginResetModel();
+  rows_.swap(rows);
+  endResetModel();
+  // `rows` now holds the old result and is released here, after the view has
+  // been told; no per-row work happens on the way in.
+}
+
+// ---- the view ----
+
+namespace {
+
+// The table view with the hooks the unit needs: it learns when an input
+// event ends (to raise CurrentRowChanged after the whole click or key has
+// been carried out, selection included) and it keeps focus-in from making a
+// row current, which Qt does by default and a person never asked for.
+class ListTable : public QTableView {
+ public:
+  using QTableView::QTableView;
+  std::function<void()> inputBegins, inputEnds;
+  std::function<void(bool)> programChange;  // true on entering, false on leaving
+
+  void settle() {
+    executeDelayedItemsLayout();
+    updateGeometries();
+  }
+
+ protected:
+  bool viewportEvent(QEvent* e) override {
+    const bool input = IsInput(e->type());
+    if (input && inputBegins) inputBegins();
+    const bool r = QTableView::viewportEvent(e);
+    EndInput(input);
+    return r;
+  }
+  bool event(QEvent* e) override {
+    const bool input = IsInput(e->type());
+    if (input && inputBegins) inputBegins();
+    const bool r = QTableView::event(e);
+    EndInput(input);
+    return r;
+  }
+  // Home and End go to the first and the last row, as in a report list,
+  // not to the first and last column.
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(action, modifiers);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    const bool hadCurrent = currentIndex().isValid();
+    if (programChange) programChange(true);
+    QTableView::focusInEvent(e);
+    if (!hadCurrent && currentIndex().isValid() && selectionModel())
+      selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    if (programChange) programChange(false);
+  }
+
+ private:
+  // The handler raised here may close the window; a copy keeps the callable
+  // alive while it runs.
+  void EndInput(bool input) {
+    if (!input || !inputEnds) return;
+    std::function<void()> ends = inputEnds;
+    ends();
+  }
+  static bool IsInput(QEvent::Type t) {
+    switch (t) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+}  // namespace
+
+struct ListView::Impl {
+  ListView* owner = nullptr;
+  std::unique_ptr<ListRowModel> model;
+  QPointer<ListTable> view;
+  int programDepth = 0;  // > 0 while the program changes the rows
+  int inputDepth = 0;    // > 0 while a mouse or key event is carried out
+  bool currentMoved = false;
+
+  ~Impl() {
+    if (view) {
+      view->inputBegins = nullptr;
+      view->inputEnds = nullptr;
+      view->programChange = nullptr;
+      view->setModel(nullptr);
+    }
+  }
+
+  struct ProgramChange {
+    Impl& d;
+    explicit ProgramChange(Impl& impl) : d(impl) { ++d.programDepth; }
+    ~ProgramChange() { --d.programDepth; }
+  };
+
+  void onCurrentRowChanged(const QModelIndex& current) {
+    if (programDepth > 0 || inputDepth == 0 || !current.isValid()) return;
+    currentMoved = true;
+  }
+
+  void onInputEnds() {
+    if (--inputDepth > 0 || !currentMoved) return;
+    currentMoved = false;
+    if (Event handler = owner->CurrentRowChanged) handler();
+  }
+};
+
+ListView::ListView(std::string name, std::unique_ptr<Impl> impl)
+    : Unit(std::move(name), impl->view.data()), d(std::move(impl)) {
+  d->owner = this;
+  Impl* p = d.get();
+  ListTable* v = d->view.data();
+  v->inputBegins = [p] { ++p->inputDepth; };
+  v->inputEnds = [p] { p->onInputEnds(); };
+  v->programChange = [p](bool entering) { p->programDepth += entering ? 1 : -1; };
+  QObject::connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, d->model.get(),
+                   [p](const QModelIndex& current, const QModelIndex&) { p->onCurrentRowChanged(current); });
+}
+
+ListView::~ListView() = default;
+
+void ListView::deleteAllRows() { replaceRows({}); }
+
+int ListView::insertRow() {
+  Impl::ProgramChange guard(*d);
+  return d->model->appendRow(Row(static_cast<std::size_t>(d->model->columns())));
+}
+
+void ListView::setCellText(int row, int column, const Text& text) {
+  Impl::ProgramChange guard(*d);
+  d->model->setCell(row, column, text);
+}
+
+Text ListView::cellText(int row, int column) const { return d->model->cell(row, column); }
+
+void ListView::appendRow(Row cells) {
+  Impl::ProgramChange guard(*d);
+  d->model->appendRow(std::move(cells));
+}
+
+void ListView::replaceRows(std::vector<Row> rows) {
+  Impl::ProgramChange guard(*d);
+  d->model->replaceRows(std::move(rows));
+}
+
+int ListView::rowCount() const { return d->model->rows(); }
+
+int ListView::columnCount() const { return d->model->columns(); }
+
+int ListView::selectedRow() const {
+  if (!d->view || !d->view->selectionModel()) return -1;
+  int first = -1;
+  for (const QItemSelectionRange& range : d->view->selectionModel()->selection()) {
+    if (range.isValid() && (first < 0 || range.top() < first)) first = range.top();
+  }
+  return first;
+}
+
+int ListView::currentRow() const {
+  if (!d->view || !d->view->selectionModel()) return -1;
+  const QModelIndex current = d->view->selectionModel()->currentIndex();
+  return current.isValid() ? current.row() : -1;
+}
+
+void ListView::clickRow(int row) {
+  ListTable* v = d->view.data();
+  // A person clicks only a row that exists, in a list that is shown.
+  if (!v || !v->isVisible() || row < 0 || row >= rowCount()) return;
+  int column = 0;
+  while (column < columnCount() && v->isColumnHidden(column)) ++column;
+  if (column >= columnCount()) return;
+  v->settle();
+  const QModelIndex at = d->model->index(row, column);
+  v->scrollTo(at);
+  const QPoint pos = v->visualRect(at).center();
+  if (!v->viewport()->rect().contains(pos)) return;
+  const QPoint global = v->viewport()->mapToGlobal(pos);
+  QPointer<QWidget> viewport = v->viewport();
+  QMouseEvent press(QEvent::MouseButtonPress, pos, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &press);
+  if (!viewport) return;  // the handler may have closed the window
+  QMouseEvent release(QEvent::MouseButtonRelease, pos, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &release);
+}
+
+void ListView::pressKey(int qtKey) {
+  ListTable* v = d->view.data();
+  if (!v || !v->isVisible()) return;
+  v->settle();
+  QPointer<ListTable> target = v;
+  QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  if (!target) return;
+  QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+  QApplication::sendEvent(target, &release);
+}
+
+// ---- building from a template entry ----
+
+std::unique_ptr<ListView> MakeListView(const ui::UnitSpec& spec, QWidget* parent) {
+  auto impl = std::make_unique<ListView::Impl>();
+  std::vector<std::string> titles;
+  titles.reserve(spec.columns.size());
+  for (const ui::Column& c : spec.columns) titles.push_back(c.title);
+  impl->model = std::make_unique<ListRowModel>(std::move(titles));
+  {
+    std::vector<Row> rows;
+    rows.reserve(spec.rows.size());
+    for (const auto& r : spec.rows) {
+      Row cells;
+      for (const std::string& cell : r) cells.push_back(text::FromUtf8(cell));
+      rows.push_back(std::move(cells));
+    }
+    for (Row& r : rows) r.resize(spec.columns.size());
+    impl->model->replaceRows(std::move(rows));
+  }
+
+  auto* v = new ListTable(parent);
+  impl->view = v;
+  v->setModel(impl->model.get());
+
+  const bool listLook = spec.look == ui::Look::List;
+  // Report view: the column header is a caption, not a set of buttons.
+  QHeaderView* header = v->horizontalHeader();
+  header->setSectionsClickable(false);
+  header->setSectionsMovable(false);
+  header->setHighlightSections(false);
+  header->setSortIndicatorShown(false);
+  header->setStretchLastSection(false);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  header->setMinimumSectionSize(0);
+  for (int c = 0; c < static_cast<int>(spec.columns.size()); ++c) {
+    const int width = spec.columns[static_cast<std::size_t>(c)].width;
+    if (width > 0) {
+      v->setColumnWidth(c, width);
+    } else {
+      v->setColumnHidden(c, true);
+    }
+  }
+  v->setSortingEnabled(false);
+  v->setCornerButtonEnabled(false);
+  v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  v->setSelectionBehavior(QAbstractItemView::SelectRows);
+  v->setSelectionMode(QAbstractItemView::SingleSelection);
+  v->setShowGrid(true);
+  v->setWordWrap(false);
+  v->setTabKeyNavigation(false);
+  v->setDragEnabled(false);
+  v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+  // Looks: list look, then the entry's own overrides.
+  int fontPx = listLook ? 16 : 0;
+  if (spec.fontPx) fontPx = *spec.fontPx;
+  if (fontPx > 0) {
+    QFont f = QApplication::font(v);
+    f.setPixelSize(fontPx);
+    f.setWeight(QFont::Normal);
+    f.setItalic(false);
+    f.setUnderline(false);
+    f.setStrikeOut(false);
+    v->setFont(f);
+  }
+
+  QPalette pal = v->palette();
+  // The selection looks the same whether or not the list has the focus.
+  for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+    pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
+  }
+  std::optional<Rgb> fg = spec.foreground, bg = spec.background;
+  if (listLook) {
+    if (!fg) fg = Rgb{0, 0, 0};
+    if (!bg) bg = Rgb{128, 224, 0};
+  }
+  if (fg) {
+    const QColor disabledText = pal.color(QPalette::Disabled, QPalette::Text);
+    pal.setColor(QPalette::Text, ListColor(*fg));
+    pal.setColor(QPalette::Disabled, QPalette::Text, disabledText);
+  }
+  if (bg) {
+    pal.setColor(QPalette::Base, ListColor(*bg));
+    pal.setColor(QPalette::AlternateBase, ListColor(*bg));
+  }
+  pal.setColor(QPalette::WindowText, QColor(0, 0, 0));  // the frame line
+  v->setPalette(pal);
+  v->setAlternatingRowColors(false);
+
+  const Border border = spec.border.value_or(listLook ? Border::Single : Border::Sunken);
+  switch (border) {
+    case Border::None:
+      v->setFrameStyle(QFrame::NoFrame);
+      break;
+    case Border::Single:
+      v->setFrameStyle(QFrame::Box | QFrame::Plain);
+      v->setLineWidth(1);
+      break;
+    case Border::Sunken:
+      v->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+      break;
+  }
+
+  // Uniform fixed rows: the view never measures a row, so the number of rows
+  // costs nothing until they are painted.
+  QHeaderView* rowsHeader = v->verticalHeader();
+  rowsHeader->hide();
+  rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
+  rowsHeader->setMinimumSectionSize(1);
+  rowsHeader->setDefaultSectionSize(v->fontMetrics().height() + 4);
+
+  v->setFocusPolicy(spec.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  v->setGeometry(spec.place.left, spec.place.top, spec.place.width, spec.place.height);
+  v->setEnabled(!spec.disabled);
+  v->setVisible(spec.visible);
+
+  return std::make_unique<ListView>(spec.name, std::move(impl));
+}
+
+}  // namespace units

@@ -1,0 +1,964 @@
+// The catalogue loads in a real main window against the real test catalogue:
+// start-up lists, brand choice, platform choice, motherboard choice, hostile
+// names, and faults of the server and of the connection. A small TCP relay in
+// front of the server holds or cuts a load's traffic where a test needs it.
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "catalogue/catalogue_env.h"
+#include "catalogue/load.h"
+#include "desk/categories.h"
+#include "platform/db.h"
+#include "platform/template.h"
+#include "platform/ui_thread.h"
+#include "platform/units/units.h"
+#include "support/test_support.h"
+#include "ui/desk_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Rows = std::vector<std::vector<std::string>>;  // cells as UTF-8, for readable failures
+
+// ---- helpers ---------------------------------------------------------------
+
+// Pumps the UI thread's events until `done` holds or the deadline passes.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 60s) {
+  QTimer wake;  // so WaitForMoreEvents never sleeps past a check
+  wake.start(5);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+// Counts the ticks of a timer on the UI thread: it only fires while the UI
+// thread answers.
+class Ticker {
+ public:
+  Ticker() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { ++ticks_; });
+    timer_.start(10);
+  }
+  int ticks() const { return ticks_; }
+
+ private:
+  QTimer timer_;
+  int ticks_ = 0;
+};
+
+Rows RowsOf(const units::ListView& list) {
+  Rows rows;
+  for (int r = 0; r < list.rowCount(); ++r) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < list.columnCount(); ++c) cells.push_back(text::ToUtf8(list.cellText(r, c)));
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+std::vector<std::string> Column(const units::ListView& list, int column) {
+  std::vector<std::string> cells;
+  for (int r = 0; r < list.rowCount(); ++r) cells.push_back(text::ToUtf8(list.cellText(r, column)));
+  return cells;
+}
+
+// Rows of equal price come in the server's order: compare the prices in
+// order and the rows as a set.
+void ExpectPriceOrdered(const units::ListView& list, Rows expected) {
+  Rows actual = RowsOf(list);
+  std::vector<std::string> prices, expectedPrices;
+  for (auto& r : actual) prices.push_back(r.at(0));
+  for (auto& r : expected) expectedPrices.push_back(r.at(0));
+  EXPECT_EQ(prices, expectedPrices);
+  std::sort(actual.begin(), actual.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(actual, expected);
+}
+
+bool MessageBoxShown() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<QMessageBox*>(w) && w->isVisible()) return true;
+  return false;
+}
+
+units::Bytes SomePicture() {
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "BMP");
+  return units::Bytes(buffer.data().constData(), static_cast<std::size_t>(buffer.data().size()));
+}
+
+int ClosedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+// A TCP relay on 127.0.0.1 in front of the catalogue server.
+//  Forward:      passes everything.
+//  Silent:       accepts and never answers (a server that never greets).
+//  HoldAtMarker: passes everything until the client sends `marker` (a piece
+//                of a statement), then holds that and all later client bytes
+//                until release().
+//  CutAtMarker:  passes the statement holding `marker`, then `cutAfter`
+//                bytes of the answer, then drops the connection.
+class Relay {
+ public:
+  enum class Mode { Forward, Silent, HoldAtMarker, CutAtMarker };
+
+  Relay(int target, Mode mode, std::string marker = {}, std::size_t cutAfter = 0)
+      : target_(target), mode_(mode), marker_(std::move(marker)), cutAfter_(cutAfter) {
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(listen_, 32);
+    socklen_t len = sizeof a;
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    if (::pipe(wake_) != 0) wake_[0] = wake_[1] = -1;
+    thread_ = std::thread([this] { run(); });
+  }
+  ~Relay() {
+    stop_ = true;
+    poke();
+    thread_.join();
+    for (Link& l : links_) {
+      closeFd(l.client);
+      closeFd(l.server);
+    }
+    closeFd(listen_);
+    closeFd(wake_[0]);
+    closeFd(wake_[1]);
+  }
+  int port() const { return port_; }
+  int accepted() const { return accepted_; }
+  int holding() const { return holding_; }      // connections held at the marker
+  int clientsGone() const { return clientsGone_; }  // connections the client closed
+  void release() {
+    release_ = true;
+    poke();
+  }
+
+ private:
+  struct Link {
+    int client = -1, server = -1;
+    std::string tail;  // the last client bytes, to find a marker split over reads
+    std::string held;
+    bool holding = false, cutting = false;
+    std::size_t passed = 0;  // answer bytes passed since the marker (cutting)
+  };
+
+  static void closeFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  static void sendAll(int fd, const char* p, std::size_t n) {
+    while (n > 0 && fd >= 0) {
+      const ssize_t k = ::send(fd, p, n, MSG_NOSIGNAL);
+      if (k <= 0) return;
+      p += k;
+      n -= static_cast<std::size_t>(k);
+    }
+  }
+  void poke() {
+    const char c = 0;
+    if (wake_[1] >= 0) (void)!::write(wake_[1], &c, 1);
+  }
+  void drop(Link& l, bool byClient) {
+    if (byClient && l.client >= 0) ++clientsGone_;
+    closeFd(l.client);
+    closeFd(l.server);
+  }
+  void accept() {
+    Link l;
+    l.client = ::accept(listen_, nullptr, nullptr);
+    if (l.client < 0) return;
+    ++accepted_;
+    if (mode_ != Mode::Silent) {
+      l.server = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      a.sin_port = htons(static_cast<uint16_t>(target_));
+      if (::connect(l.server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) closeFd(l.server);
+    }
+    links_.push_back(std::move(l));
+  }
+  void fromClient(Link& l) {
+    char buf[65536];
+    const ssize_t n = ::recv(l.client, buf, sizeof buf, 0);
+    if (n <= 0) return drop(l, true);
+    if (mode_ == Mode::Silent) return;
+    std::string chunk(buf, static_cast<std::size_t>(n));
+    if (l.holding) {
+      l.held += chunk;
+      return;
+    }
+    const std::string seen = l.tail + chunk;
+    l.tail = seen.substr(seen.size() > marker_.size() ? seen.size() - marker_.size() : 0);
+    const bool marked = !marker_.empty() && seen.find(marker_) != std::string::npos;
+    if (marked && mode_ == Mode::HoldAtMarker && !release_) {
+      l.holding = true;
+      l.held = chunk;
+      ++holding_;
+      return;
+    }
+    if (marked && mode_ == Mode::CutAtMarker) l.cutting = true;
+    sendAll(l.server, chunk.data(), chunk.size());
+  }
+  void fromServer(Link& l) {
+    char buf[65536];
+    const ssize_t n = ::recv(l.server, buf, sizeof buf, 0);
+    if (n <= 0) return drop(l, false);
+    std::size_t k = static_cast<std::size_t>(n);
+    if (l.cutting) {
+      k = std::min(k, cutAfter_ - l.passed);
+      sendAll(l.client, buf, k);
+      l.passed += k;
+      if (l.passed >= cutAfter_) drop(l, false);
+      return;
+    }
+    sendAll(l.client, buf, k);
+  }
+  void run() {
+    while (!stop_) {
+      if (release_) {
+        for (Link& l : links_) {
+          if (!l.holding) continue;
+          l.holding = false;
+          sendAll(l.server, l.held.data(), l.held.size());
+          l.held.clear();
+        }
+      }
+      std::vector<pollfd> fds{{listen_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+      std::vector<std::pair<std::size_t, bool>> who;  // link, is client
+      for (std::size_t i = 0; i < links_.size(); ++i) {
+        if (links_[i].client >= 0) {
+          fds.push_back({links_[i].client, POLLIN, 0});
+          who.push_back({i, true});
+        }
+        if (links_[i].server >= 0) {
+          fds.push_back({links_[i].server, POLLIN, 0});
+          who.push_back({i, false});
+        }
+      }
+      if (::poll(fds.data(), fds.size(), 200) <= 0) continue;
+      if (fds[1].revents) {
+        char c[64];
+        (void)!::read(wake_[0], c, sizeof c);
+      }
+      for (std::size_t i = 2; i < fds.size(); ++i) {
+        if (!fds[i].revents) continue;
+        Link& l = links_[who[i - 2].first];
+        // A link dropped earlier in this round has no descriptors left.
+        if (who[i - 2].second ? l.client != fds[i].fd : l.server != fds[i].fd) continue;
+        if (who[i - 2].second) fromClient(l);
+        else fromServer(l);
+      }
+      if (fds[0].revents) accept();
+    }
+  }
+
+  int target_;
+  Mode mode_;
+  std::string marker_;
+  std::size_t cutAfter_;
+  int listen_ = -1;
+  int port_ = 0;
+  int wake_[2] = {-1, -1};
+  std::vector<Link> links_;  // relay thread only
+  std::atomic<bool> stop_{false}, release_{false};
+  std::atomic<int> accepted_{0}, holding_{0}, clientsGone_{0};
+  std::thread thread_;
+};
+
+// The connect time-out for one test.
+class ConnectTimeout {
+ public:
+  explicit ConnectTimeout(unsigned seconds) : saved_(DbConnectTimeout()) { SetDbConnectTimeout(seconds); }
+  ~ConnectTimeout() { SetDbConnectTimeout(saved_); }
+
+ private:
+  unsigned saved_;
+};
+
+// ---- the desk against the test catalogue -----------------------------------
+
+using desk::kCpu;
+using desk::kNc;
+using desk::kXk;
+using desk::kYp;
+using desk::kZb;
+
+const testsupport::CatalogueEnv& Env() { return testsupport::TestCatalogueEnv(); }
+
+class LoaderTest : public uitest::DeskTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Env().ok) << Env().error;
+    settings_ = uitest::QuietSettings();
+    settings_.serverHost = Env().host;
+    settings_.serverPort = std::to_string(Env().port);
+    settings_.serverUser = Env().user;
+    settings_.serverPassword = Env().password;
+    adjustSettings(settings_);
+    app_ = std::make_unique<ui::DeskApp>(settings_);
+    app_->show();
+    if (waitForStartup_) {
+      ASSERT_TRUE(WaitUntil([this] { return startupDone(); })) << "start-up loads did not end";
+    }
+  }
+  virtual void adjustSettings(desk::DeskSettings&) {}
+
+  bool startupDone() const {
+    for (int page = 3; page <= 12; ++page)
+      if (m().tabs->pageDisabled(page)) return false;
+    return m().platformList->rowCount() == 9;
+  }
+
+  units::ListView& brands(int category) const { return *row(category).brandList; }
+  units::ListView& parts(int category) const { return *row(category).partList; }
+
+  void usePort(int port) const { m().serverPortBox->setContent(std::to_string(port)); }
+  void useServer() const { usePort(Env().port); }
+
+  void chooseBrand(int category, int index) const {
+    ASSERT_TRUE(m().tabs->openPage(row(category).info->page));
+    brands(category).clickRow(index);
+  }
+  void choosePlatform(int index) const {
+    ASSERT_TRUE(m().tabs->openPage(0));
+    m().platformList->clickRow(index);
+  }
+  bool waitEnabled(const units::Unit& unit) const {
+    return WaitUntil([&unit] { return !unit.disabled(); });
+  }
+  // Chooses a platform and waits for its load to end.
+  void loadPlatform(int index) const {
+    choosePlatform(index);
+    ASSERT_TRUE(m().platformList->disabled()) << "the platform choice started no load";
+    ASSERT_TRUE(waitEnabled(*m().platformList));
+  }
+  void loadBrand(int category, int index) const {
+    chooseBrand(category, index);
+    ASSERT_TRUE(brands(category).disabled()) << "the brand choice started no load";
+    ASSERT_TRUE(waitEnabled(brands(category)));
+  }
+  // A load through `relay`: the port box points at it only until the load
+  // has read its settings and connected.
+  void throughRelay(const Relay& relay, const std::function<void()>& start) const {
+    usePort(relay.port());
+    const int before = relay.accepted();
+    start();
+    EXPECT_TRUE(WaitUntil([&] { return relay.accepted() > before; }));
+    useServer();
+  }
+
+  bool waitForStartup_ = true;
+};
+
+TEST_F(LoaderTest, StartupFillsThePlatformAndTenBrandListsAndEnablesTheirPages) {
+  EXPECT_EQ(RowsOf(*m().platformList), (Rows{{"测试平台一", "第一测试平台，四核"},
+                                             {"P'Q", "带引号的平台"},
+                                             {"P\\'Q", "引号的仿冒"},
+                                             {"P\\B", "带反斜杠的平台"},
+                                             {"PB", "反斜杠的仿冒"},
+                                             {"縗平台", "尾字节为反斜杠的平台"},
+                                             {"重复", "重复一"},
+                                             {"空平台", ""},
+                                             {"重复", "重复二"}}));
+  // paixu numeric (9 before 10), a brand held twice listed twice, none for gq.
+  const std::vector<std::pair<int, std::vector<std::string>>> expected = {
+      {kXk, {"A'B", "A\\'B", "A\\B", "AB", "縗牌", "縗", "七彩", "影星"}},
+      {kYp, {"星盘", "星盘", "磐石"}},
+      {kNc, {"恒存"}},
+      {desk::kGq, {}},
+      {desk::kJx, {"坚壳"}},
+      {desk::kDy, {"稳电"}},
+      {desk::kXsq, {"明屏"}},
+      {desk::kJs, {"快键"}},
+      {desk::kSrq, {"清风"}},
+      {desk::kYx, {"雷声"}},
+  };
+  for (const auto& [category, names] : expected) {
+    SCOPED_TRACE(row(category).info->code);
+    EXPECT_EQ(Column(brands(category), 0), names);
+    EXPECT_FALSE(m().tabs->pageDisabled(row(category).info->page));
+    EXPECT_EQ(parts(category).rowCount(), 0);
+  }
+  // zb and cpu are loaded with a platform, not at start-up.
+  EXPECT_EQ(brands(kZb).rowCount(), 0);
+  EXPECT_EQ(parts(kCpu).rowCount(), 0);
+  EXPECT_TRUE(m().tabs->pageDisabled(1));
+  EXPECT_TRUE(m().tabs->pageDisabled(2));
+  EXPECT_FALSE(m().tabs->pageDisabled(0));
+  EXPECT_FALSE(MessageBoxShown());
+}
+
+// Every start-up load meets a server that accepts and never greets.
+class SilentStartupTest : public LoaderTest {
+ protected:
+  void SetUp() override {
+    waitForStartup_ = false;
+    LoaderTest::SetUp();
+  }
+  void adjustSettings(desk::DeskSettings& s) override { s.serverPort = std::to_string(relay_.port()); }
+  ConnectTimeout timeout_{2};
+  Relay relay_{Env().port, Relay::Mode::Silent};
+};
+
+TEST_F(SilentStartupTest, PagesAreEnabledWithEmptyListsAfterTheTimeOutAndTheWindowStaysResponsive) {
+  Ticker ticker;
+  ASSERT_TRUE(WaitUntil([this] { return relay_.accepted() == 11; }));
+  for (int page = 3; page <= 12; ++page) EXPECT_TRUE(m().tabs->pageDisabled(page)) << page;
+  ASSERT_TRUE(WaitUntil([this] {
+    for (int page = 3; page <= 12; ++page)
+      if (m().tabs->pageDisabled(page)) return false;
+    return true;
+  }));
+  EXPECT_GE(ticker.ticks(), 20) << "the UI thread stalled while the loads waited";
+  EXPECT_EQ(m().platformList->rowCount(), 0);
+  for (int index : desk::kStartupLoadOrder) EXPECT_EQ(brands(index).rowCount(), 0);
+  EXPECT_TRUE(m().tabs->pageDisabled(1));
+  EXPECT_TRUE(m().tabs->pageDisabled(2));
+  EXPECT_FALSE(MessageBoxShown());
+}
+
+// ---- brand choice ----
+
+struct BrandCase {
+  const char* what;
+  int category;
+  int brand;  // row of the brand list
+  Rows parts;
+};
+
+void PrintTo(const BrandCase& c, std::ostream* os) { *os << c.what; }
+
+class BrandChoiceTest : public LoaderTest, public testing::WithParamInterface<BrandCase> {};
+
+TEST_P(BrandChoiceTest, FillsThePartListByPrice) {
+  const BrandCase& c = GetParam();
+  parts(c.category).replaceRows({{"1", "old", "", ""}});
+  loadBrand(c.category, c.brand);
+  ExpectPriceOrdered(parts(c.category), c.parts);
+  EXPECT_EQ(parts(c.category).selectedRow(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Brands, BrandChoiceTest,
+    testing::Values(
+        BrandCase{"equal prices in the server's order", kXk, 6,
+                  {{"560", "七彩 X560 甲", "1年", "xk_2.jpg"},
+                   {"560", "七彩 X560 乙", "质保两年", "xk_3.jpg"},
+                   {"999", "七彩 X900", "3年", "xk_1.jpg"}}},
+        BrandCase{"NULL fields read as empty cells", kXk, 7, {{"300", "", "", ""}}},
+        BrandCase{"a brand listed twice", kYp, 1, {{"399", "星盘 1T", "3年", "yp_1.jpg"}}},
+        BrandCase{"a brand without parts", kYp, 2, {}},
+        // Each hostile name selects its own part only, never its look-alike's.
+        BrandCase{"quote", kXk, 0, {{"101", "card A'B", "1年", "xk_ab1.jpg"}}},
+        BrandCase{"backslash and quote", kXk, 1, {{"102", "card A\\'B", "1年", "xk_ab2.jpg"}}},
+        BrandCase{"backslash", kXk, 2, {{"103", "card A\\B", "1年", "xk_ab3.jpg"}}},
+        BrandCase{"plain look-alike", kXk, 3, {{"104", "card AB", "1年", "xk_ab4.jpg"}}},
+        BrandCase{"trail byte 5C inside", kXk, 4, {{"105", "縗牌 一号", "2年", "xk_5c1.jpg"}}},
+        BrandCase{"trail byte 5C before the closing quote", kXk, 5, {{"106", "縗 二号", "2年", "xk_5c2.jpg"}}}),
+    [](const testing::TestParamInfo<BrandCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(LoaderTest, BrandChoiceKeepsOldRowsAndTheQuoteRowWhileTheListStaysDisabled) {
+  const desk::PartCategory& xk = row(kXk);
+  xk.picture->setPicture(SomePicture());
+  ASSERT_TRUE(xk.picture->hasPicture());
+  xk.price->setCaption("560");
+  xk.model->setCaption("old model"_gbk);
+  xk.warranty->setCaption("1年"_gbk);
+  xk.retail->setContent("700");
+  xk.quantity->setContent("2");
+  const Text channelTotal = m().channelTotal->content(), retailTotal = m().retailTotal->content();
+  const Text profit = m().profit->content(), capitals = m().channelCapitals->caption();
+  ASSERT_EQ(retailTotal, "1400");
+  parts(kXk).replaceRows({{"1", "old", "", ""}});
+
+  Relay relay(Env().port, Relay::Mode::HoldAtMarker, "order by jg");
+  Ticker ticker;
+  throughRelay(relay, [&] { chooseBrand(kXk, 6); });
+  EXPECT_TRUE(brands(kXk).disabled());
+  EXPECT_FALSE(xk.picture->hasPicture());
+  ASSERT_TRUE(WaitUntil([&] { return relay.holding() == 1; }));
+  // While the statement hangs the UI thread answers, the old rows stay, and
+  // a click on another brand does nothing.
+  ASSERT_TRUE(WaitUntil([&] { return ticker.ticks() >= 20; }));
+  brands(kXk).clickRow(7);
+  EXPECT_EQ(RowsOf(parts(kXk)), (Rows{{"1", "old", "", ""}}));
+  EXPECT_TRUE(brands(kXk).disabled());
+  relay.release();
+  ASSERT_TRUE(waitEnabled(brands(kXk)));
+  EXPECT_EQ(Column(parts(kXk), 0), (std::vector<std::string>{"560", "560", "999"}));
+  EXPECT_EQ(relay.accepted(), 1);
+  // The quote row and the totals are the brand choice's to leave alone.
+  EXPECT_EQ(xk.price->caption(), "560");
+  EXPECT_EQ(xk.model->caption(), "old model"_gbk);
+  EXPECT_EQ(xk.warranty->caption(), "1年"_gbk);
+  EXPECT_EQ(xk.retail->content(), "700");
+  EXPECT_EQ(xk.quantity->content(), "2");
+  EXPECT_EQ(m().channelTotal->content(), channelTotal);
+  EXPECT_EQ(m().retailTotal->content(), retailTotal);
+  EXPECT_EQ(m().profit->content(), profit);
+  EXPECT_EQ(m().channelCapitals->caption(), capitals);
+  EXPECT_FALSE(xk.picture->hasPicture());
+}
+
+TEST_F(LoaderTest, BrandsOfTwoCategoriesLoadSideBySide) {
+  chooseBrand(kXk, 7);
+  chooseBrand(kNc, 0);
+  ASSERT_TRUE(waitEnabled(brands(kXk)));
+  ASSERT_TRUE(waitEnabled(brands(kNc)));
+  EXPECT_EQ(RowsOf(parts(kXk)), (Rows{{"300", "", "", ""}}));
+  EXPECT_EQ(RowsOf(parts(kNc)), (Rows{{"199", "恒存 16G", "终身", "nc_1.jpg"}}));
+}
+
+// ---- faults: in each the list ends empty, the list is enabled again, and
+// nothing is shown ----
+
+class FaultTest : public LoaderTest, public testing::WithParamInterface<int> {
+ protected:
+  void breakServer() {
+    switch (GetParam()) {
+      case 0:  // wrong password: refused at once
+        m().serverPasswordBox->setContent(Env().password + "x");
+        break;
+      case 1:  // nothing listens
+        usePort(ClosedPort());
+        break;
+      case 2:  // accepts, never greets
+        relay_ = std::make_unique<Relay>(Env().port, Relay::Mode::Silent);
+        usePort(relay_->port());
+        break;
+      case 3:  // the connection drops while the result arrives
+        relay_ = std::make_unique<Relay>(Env().port, Relay::Mode::CutAtMarker, "from zuk_", 20);
+        usePort(relay_->port());
+        break;
+    }
+  }
+  ConnectTimeout timeout_{2};
+  std::unique_ptr<Relay> relay_;
+};
+
+TEST_P(FaultTest, BrandLoadEmptiesThePartList) {
+  parts(kXk).replaceRows({{"1", "old", "", ""}});
+  breakServer();
+  Ticker ticker;
+  loadBrand(kXk, 6);
+  EXPECT_EQ(parts(kXk).rowCount(), 0);
+  EXPECT_FALSE(MessageBoxShown());
+  if (GetParam() == 2) {
+    EXPECT_GE(ticker.ticks(), 20) << "the UI thread stalled while the load waited";
+  }
+  if (relay_) {
+    EXPECT_EQ(relay_->accepted(), 1);
+  }
+}
+
+TEST_P(FaultTest, PlatformLoadEndsWithEmptyListsAndEnabledPages) {
+  loadPlatform(0);
+  loadBrand(kZb, 0);
+  ASSERT_GT(parts(kZb).rowCount(), 0);
+  row(kZb).model->setCaption("M");
+  row(kCpu).price->setCaption("800");
+  row(kCpu).retail->setContent("900");
+  breakServer();
+  loadPlatform(1);
+  EXPECT_EQ(m().platformDescription->content(), "带引号的平台"_gbk);
+  EXPECT_EQ(brands(kZb).rowCount(), 0);
+  EXPECT_EQ(parts(kZb).rowCount(), 0);
+  EXPECT_EQ(parts(kCpu).rowCount(), 0);
+  EXPECT_EQ(row(kZb).model->caption(), "");
+  EXPECT_EQ(row(kCpu).price->caption(), "");
+  EXPECT_EQ(m().channelTotal->content(), "0");
+  EXPECT_EQ(m().retailTotal->content(), "900");
+  EXPECT_FALSE(m().tabs->pageDisabled(1));
+  EXPECT_FALSE(m().tabs->pageDisabled(2));
+  EXPECT_FALSE(MessageBoxShown());
+}
+
+std::string FaultName(const testing::TestParamInfo<int>& info) {
+  static const char* const names[] = {"WrongPassword", "ClosedPort", "NeverGreets", "DroppedMidResult"};
+  return names[info.param];
+}
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, testing::Range(0, 4), FaultName);
+
+// ---- platform choice ----
+
+TEST_F(LoaderTest, PlatformChoiceFillsCpusAndBrandsAndEmptiesTheMotherboardAndCpuRows) {
+  const desk::PartCategory& zb = row(kZb);
+  const desk::PartCategory& cpu = row(kCpu);
+  for (const desk::PartCategory* r : {&zb, &cpu}) {
+    r->picture->setPicture(SomePicture());
+    r->price->setCaption("500");
+    r->model->setCaption("model");
+    r->warranty->setCaption("3年"_gbk);
+    r->retail->setContent("600");
+    r->quantity->setContent("1");
+  }
+  m().motherboardHint->setCaption("hint");
+  m().cpuHint->setCaption("hint");
+  ASSERT_EQ(m().channelTotal->content(), "1000");
+  parts(kZb).replaceRows({{"1", "old board", "", "", "", ""}});
+
+  choosePlatform(0);
+  EXPECT_TRUE(m().platformList->disabled());
+  EXPECT_FALSE(zb.picture->hasPicture());
+  EXPECT_FALSE(cpu.picture->hasPicture());
+  ASSERT_TRUE(waitEnabled(*m().platformList));
+
+  EXPECT_EQ(m().platformDescription->content(), "第一测试平台，四核"_gbk);
+  for (units::Label* l : {m().motherboardHint, m().cpuHint, zb.model, cpu.model, zb.price, cpu.price})
+    EXPECT_EQ(l->caption(), "") << l->name();
+  for (const desk::PartCategory* r : {&zb, &cpu}) {
+    EXPECT_EQ(r->warranty->caption(), "3年"_gbk);
+    EXPECT_EQ(r->retail->content(), "600");
+    EXPECT_EQ(r->quantity->content(), "1");
+  }
+  EXPECT_EQ(parts(kZb).rowCount(), 0);
+  EXPECT_EQ(Column(brands(kZb), 0), (std::vector<std::string>{"主板甲", "主板乙", "Z'B"}));
+  EXPECT_EQ(brands(kZb).selectedRow(), -1);
+  ExpectPriceOrdered(parts(kCpu), {{"800", "芯核 四核 甲", "3年", "cpu_2.jpg", "A"},
+                                   {"800", "芯核 四核 乙", "3年", "cpu_3.jpg", " a"},
+                                   {"900", "芯核 六核", "3年", "cpu_4.jpg", "1"},
+                                   {"950", "芯核 六核 加强", "3年", "cpu_5.jpg", ""},
+                                   {"1000", "芯核 六核 至尊", "3年", "cpu_6.jpg", ""},
+                                   {"1200", "芯核 八核", "3年", "cpu_1.jpg", "a"}});
+  // Recomputed: both rows now count without a channel price.
+  EXPECT_EQ(m().channelTotal->content(), "0");
+  EXPECT_EQ(m().retailTotal->content(), "1200");
+  EXPECT_EQ(m().profit->content(), "1200");
+  EXPECT_FALSE(m().tabs->pageDisabled(1));
+  EXPECT_FALSE(m().tabs->pageDisabled(2));
+  EXPECT_FALSE(MessageBoxShown());
+}
+
+struct PlatformCase {
+  int platform;  // row of the platform list
+  const char* description;
+  std::vector<std::string> cpus;  // models
+};
+
+void PrintTo(const PlatformCase& c, std::ostream* os) { *os << "platform row " << c.platform; }
+
+class PlatformChoiceTest : public LoaderTest, public testing::WithParamInterface<PlatformCase> {};
+
+TEST_P(PlatformChoiceTest, SelectsTheCpusOfExactlyThatPlatform) {
+  const PlatformCase& c = GetParam();
+  loadPlatform(c.platform);
+  EXPECT_EQ(text::ToUtf8(m().platformDescription->content()), c.description);
+  EXPECT_EQ(Column(parts(kCpu), 1), c.cpus);
+  EXPECT_EQ(brands(kZb).rowCount(), 3);  // refilled whatever the CPUs
+  EXPECT_FALSE(m().tabs->pageDisabled(1));
+  EXPECT_FALSE(m().tabs->pageDisabled(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, PlatformChoiceTest,
+                         testing::Values(PlatformCase{1, "带引号的平台", {"cpu P'Q"}},
+                                         PlatformCase{2, "引号的仿冒", {"cpu P\\'Q"}},
+                                         PlatformCase{3, "带反斜杠的平台", {"cpu P\\B"}},
+                                         PlatformCase{4, "反斜杠的仿冒", {"cpu PB"}},
+                                         PlatformCase{5, "尾字节为反斜杠的平台", {"cpu 縗平台"}},
+                                         // The name held twice: the server refuses the sub-query.
+                                         PlatformCase{6, "重复一", {}},
+                                         // No CPUs, and a NULL description.
+                                         PlatformCase{7, "", {}}));
+
+// ---- motherboard choice ----
+
+struct BoardCase {
+  int platform;
+  int brand;  // row of 主板品牌列表框: 主板甲, 主板乙, Z'B
+  Rows boards;
+};
+
+void PrintTo(const BoardCase& c, std::ostream* os) {
+  *os << "platform row " << c.platform << ", brand row " << c.brand;
+}
+
+class MotherboardChoiceTest : public LoaderTest, public testing::WithParamInterface<BoardCase> {};
+
+TEST_P(MotherboardChoiceTest, FillsTheBoardsOfThatBrandAndPlatform) {
+  const BoardCase& c = GetParam();
+  loadPlatform(c.platform);
+  row(kZb).picture->setPicture(SomePicture());
+  row(kZb).model->setCaption("chosen board");
+  m().channelTotal->setContent("stale");
+  loadBrand(kZb, c.brand);
+  EXPECT_FALSE(row(kZb).picture->hasPicture());
+  ExpectPriceOrdered(parts(kZb), c.boards);
+  // No label emptied, no totals recomputed.
+  EXPECT_EQ(row(kZb).model->caption(), "chosen board");
+  EXPECT_EQ(m().channelTotal->content(), "stale");
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, MotherboardChoiceTest,
+                         testing::Values(BoardCase{0,
+                                                   0,
+                                                   {{"550", "主板甲 B4", "3年", "zb_4.jpg", "", ""},
+                                                    {"600", "主板甲 B3", "3年", "zb_3.jpg", "a ", ""},
+                                                    {"650", "主板甲 B2", "3年", "zb_2.jpg", "A", "1"},
+                                                    {"700", "主板甲 B1", "3年", "zb_1.jpg", "a", "a"}}},
+                                         BoardCase{0, 1, {}},
+                                         BoardCase{0, 2, {{"732", "Z'B on 测试平台一", "2年", "zb_zb1.jpg", "a", "a"}}},
+                                         BoardCase{1, 2, {{"730", "Z'B on P'Q", "2年", "zb_zb2.jpg", "a", ""}}},
+                                         BoardCase{2, 2, {{"731", "Z'B on P\\'Q", "2年", "zb_zb9.jpg", "a", ""}}},
+                                         BoardCase{1, 0, {{"710", "主板甲 P'Q", "3年", "zb_pq.jpg", "a", "a"}}}));
+
+// ---- the platform load and a motherboard load overlapping ----
+
+// Boards of the platform chosen before, arriving after a newer platform load
+// emptied the list, are dropped.
+TEST_F(LoaderTest, BoardsOfTheOldPlatformArrivingLastAreDropped) {
+  loadPlatform(0);
+  Relay relay(Env().port, Relay::Mode::HoldAtMarker, "sort='zb' and brand=");
+  throughRelay(relay, [&] { chooseBrand(kZb, 0); });
+  ASSERT_TRUE(WaitUntil([&] { return relay.holding() == 1; }));  // it has read 测试平台一
+  loadPlatform(1);
+  relay.release();
+  ASSERT_TRUE(waitEnabled(brands(kZb)));
+  EXPECT_EQ(parts(kZb).rowCount(), 0);
+  EXPECT_EQ(Column(parts(kCpu), 1), (std::vector<std::string>{"cpu P'Q"}));
+}
+
+// A brand chosen while the platform load is still logging in reads the new
+// platform; its boards arrive first, and the platform load empties them.
+TEST_F(LoaderTest, BoardsArrivingBeforeThePlatformLoadEmptiesTheListAreEmptied) {
+  loadPlatform(0);
+  Relay relay(Env().port, Relay::Mode::HoldAtMarker, Env().user);  // the log-in names the account
+  throughRelay(relay, [&] { choosePlatform(1); });
+  ASSERT_TRUE(WaitUntil([&] { return relay.holding() == 1; }));
+  loadBrand(kZb, 0);
+  EXPECT_EQ(Column(parts(kZb), 1), (std::vector<std::string>{"主板甲 P'Q"}));
+  relay.release();
+  ASSERT_TRUE(waitEnabled(*m().platformList));
+  EXPECT_EQ(parts(kZb).rowCount(), 0);
+  EXPECT_EQ(brands(kZb).rowCount(), 3);
+  EXPECT_EQ(brands(kZb).selectedRow(), -1);
+}
+
+// A brand chosen after the platform load emptied the list: its boards, of
+// the new platform, stay.
+TEST_F(LoaderTest, BoardsOfTheNewPlatformArrivingAfterTheEmptyingStay) {
+  loadPlatform(0);
+  Relay relay(Env().port, Relay::Mode::HoldAtMarker, "sort='cpu'");
+  throughRelay(relay, [&] { choosePlatform(1); });
+  ASSERT_TRUE(WaitUntil([&] { return relay.holding() == 1; }));  // steps 3 to 5 are through
+  ASSERT_TRUE(WaitUntil([&] { return parts(kZb).rowCount() == 0 && brands(kZb).rowCount() == 3; }));
+  loadBrand(kZb, 0);
+  relay.release();
+  ASSERT_TRUE(waitEnabled(*m().platformList));
+  EXPECT_EQ(Column(parts(kZb), 1), (std::vector<std::string>{"主板甲 P'Q"}));
+  EXPECT_EQ(Column(parts(kCpu), 1), (std::vector<std::string>{"cpu P'Q"}));
+}
+
+// A brand chosen while the platform load is logging in reads the new
+// platform, and its boards arrive after the platform load has ended: they are
+// of the chosen brand and platform, so they stay.
+TEST_F(LoaderTest, BoardsOfTheNewPlatformReadBeforeTheEmptyingAndArrivingAfterStay) {
+  loadPlatform(0);
+  Relay platformRelay(Env().port, Relay::Mode::HoldAtMarker, Env().user);
+  throughRelay(platformRelay, [&] { choosePlatform(1); });
+  ASSERT_TRUE(WaitUntil([&] { return platformRelay.holding() == 1; }));
+  Relay boardRelay(Env().port, Relay::Mode::HoldAtMarker, "sort='zb' and brand=");
+  throughRelay(boardRelay, [&] { chooseBrand(kZb, 0); });
+  ASSERT_TRUE(WaitUntil([&] { return boardRelay.holding() == 1; }));  // it has read P'Q
+  platformRelay.release();
+  ASSERT_TRUE(waitEnabled(*m().platformList));
+  EXPECT_EQ(parts(kZb).rowCount(), 0);
+  boardRelay.release();
+  ASSERT_TRUE(waitEnabled(brands(kZb)));
+  EXPECT_EQ(Column(parts(kZb), 1), (std::vector<std::string>{"主板甲 P'Q"}));
+}
+
+// ---- closing the window while loads run ----
+
+TEST_F(LoaderTest, ClosingTheWindowDropsWhatRunningLoadsStillHadToDo) {
+  loadPlatform(0);
+  Relay relay(Env().port, Relay::Mode::HoldAtMarker, "zuk_access_b");
+  throughRelay(relay, [&] { chooseBrand(kXk, 6); });
+  throughRelay(relay, [&] { chooseBrand(kZb, 0); });
+  throughRelay(relay, [&] { choosePlatform(1); });
+  ASSERT_TRUE(WaitUntil([&] { return relay.holding() == 3; }));
+  app_.reset();
+  relay.release();
+  // Each load runs to its end and closes its connection, touching nothing.
+  ASSERT_TRUE(WaitUntil([&] { return relay.clientsGone() == 3; }));
+  WaitUntil([] { return false; }, 200ms);
+}
+
+// ---- the procedure itself, on a small window ----
+
+class ProcedureTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Env().ok) << Env().error;
+    handOff_ = ui::OpenHandOff();
+    ui::WindowTemplate t;
+    t.name = "试验";
+    t.outerWidth = 400;
+    t.outerHeight = 300;
+    t.units.push_back({.name = "列表",
+                       .kind = ui::UnitKind::ListView,
+                       .place = {0, 0, 300, 200},
+                       .look = ui::Look::List,
+                       .columns = {{"甲", 80}, {"乙", 80}}});
+    for (const char* name : {"端口", "地址", "帐号", "密码"})
+      t.units.push_back({.name = name, .kind = ui::UnitKind::EditBox, .place = {0, 210, 100, 20}});
+    window_ = ui::BuildWindow(t, {}, "");
+    list_ = &window_->list("列表");
+    boxes_ = {&window_->edit("端口"), &window_->edit("地址"), &window_->edit("帐号"), &window_->edit("密码")};
+    boxes_.port->setContent(std::to_string(Env().port));
+    boxes_.host->setContent(Env().host);
+    boxes_.user->setContent(Env().user);
+    boxes_.password->setContent(Env().password);
+  }
+  void TearDown() override {
+    ui::CloseHandOff();
+    window_.reset();
+  }
+  // Runs the load on a worker and waits for its end step.
+  void run(catalogue::ListLoad load) {
+    auto ended = std::make_shared<bool>(false);
+    load.list = list_;
+    load.endStep = [ended] { *ended = true; };
+    ASSERT_TRUE(StartThread([boxes = boxes_, load] { catalogue::RunLoad(boxes, load); }));
+    ASSERT_TRUE(WaitUntil([ended] { return *ended; })) << "the end step did not run";
+  }
+
+  std::shared_ptr<ui::HandOff> handOff_;
+  std::unique_ptr<ui::Window> window_;
+  units::ListView* list_ = nullptr;
+  catalogue::SettingsBoxes boxes_;
+};
+
+struct ProcedureCase {
+  const char* what;
+  const char* statement;
+  catalogue::Columns columns;
+  catalogue::Fill fill;
+  Rows expected;  // the list starts with the row {"old", "row"}
+};
+
+void PrintTo(const ProcedureCase& c, std::ostream* os) { *os << c.what; }
+
+class ProcedureCaseTest : public ProcedureTest, public testing::WithParamInterface<ProcedureCase> {};
+
+TEST_P(ProcedureCaseTest, ListEndsAsTheResultSays) {
+  const ProcedureCase& c = GetParam();
+  list_->replaceRows({{"old", "row"}});
+  catalogue::ListLoad load;
+  load.statement = [s = Text(c.statement)](DbConnection*) { return s; };
+  load.columns = c.columns;
+  load.fill = c.fill;
+  run(load);
+  EXPECT_EQ(RowsOf(*list_), c.expected);
+  EXPECT_FALSE(MessageBoxShown());
+}
+
+using catalogue::Fill;
+INSTANTIATE_TEST_SUITE_P(
+    Results, ProcedureCaseTest,
+    testing::Values(
+        ProcedureCase{"appended after the old rows",
+                      "select brand, paixu from zuk_brand_b where sort='yp' order by paixu",
+                      {"brand", "paixu"},
+                      Fill::AppendEach,
+                      {{"old", "row"}, {"星盘", "1"}, {"星盘", "2"}, {"磐石", "3"}}},
+        ProcedureCase{"replacing the old rows",
+                      "select brand, paixu from zuk_brand_b where sort='nc'",
+                      {"brand", "paixu"},
+                      Fill::ReplaceAll,
+                      {{"恒存", "1"}}},
+        // Names are compared exactly: Brand is not brand, so that cell stays
+        // empty in every row, and the row is still shown.
+        ProcedureCase{"a column named in another case",
+                      "select brand as Brand, paixu from zuk_brand_b where sort='yp' order by paixu",
+                      {"brand", "paixu"},
+                      Fill::ReplaceAll,
+                      {{"", "1"}, {"", "2"}, {"", "3"}}},
+        ProcedureCase{"two columns of one name: the first",
+                      "select brand, 'second' as brand, NULL as paixu from zuk_brand_b where sort='nc'",
+                      {"brand", "paixu"},
+                      Fill::ReplaceAll,
+                      {{"恒存", ""}}},
+        ProcedureCase{"a missing table leaves an appended list as it was",
+                      "select * from zuk_missing_b",
+                      {"brand"},
+                      Fill::AppendEach,
+                      {{"old", "row"}}},
+        ProcedureCase{"a missing table empties a replaced list",
+                      "select * from zuk_missing_b",
+                      {"brand"},
+                      Fill::ReplaceAll,
+                      {}}),
+    [](const testing::TestParamInfo<ProcedureCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(ProcedureTest, PortTextIsTakenByItsLeadingInteger) {
+  std::string fullWidth;  // each digit as its GBK full-width form A3 B0..B9
+  for (char d : std::to_string(Env().port)) fullWidth += {'\xA3', static_cast<char>(0xB0 + (d - '0'))};
+  for (const Text& port : {fullWidth, " " + std::to_string(Env().port) + " abc"}) {
+    SCOPED_TRACE(testsupport::Hex(port));
+    boxes_.port->setContent(port);
+    catalogue::ListLoad load;
+    load.statement = [](DbConnection*) { return Text("select brand from zuk_brand_b where sort='nc'"); };
+    load.columns = {"brand"};
+    load.fill = Fill::ReplaceAll;
+    run(load);
+    EXPECT_EQ(Column(*list_, 0), (std::vector<std::string>{"恒存"}));
+  }
+}
+
+TEST_F(ProcedureTest, AStatementBuiltOnAFailedConnectionEscapesToNothingAndFailsSilently) {
+  boxes_.password->setContent(Env().password + "x");
+  list_->replaceRows({{"old", "row"}});
+  auto sawNull = std::make_shared<std::atomic<bool>>(false);
+  catalogue::ListLoad load;
+  load.statement = [sawNull](DbConnection* c) {
+    *sawNull = c == nullptr;
+    return catalogue::PartListStatement("xk", "七彩"_gbk, [c](const Text& t) { return DbEscape(c, t); });
+  };
+  load.columns = catalogue::kPartColumns;
+  load.fill = Fill::ReplaceAll;
+  run(load);
+  EXPECT_TRUE(*sawNull);
+  EXPECT_EQ(list_->rowCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,463 @@
+// Windows built from templates: frame and place, units in their containers,
+// bindings, Created, lookups, focus order, modality, and web views that load
+// from a real HTTP server on 127.0.0.1 and show in a screenshot.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+#include "platform/screenshot.h"
+#include "platform/template.h"
+#include "platform/units/factory.h"
+#include "support/test_support.h"
+
+namespace {
+
+using ui::EventKind;
+using ui::Look;
+using ui::UnitKind;
+using ui::UnitSpec;
+
+bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+UnitSpec Unit(std::string name, UnitKind kind, int page, ui::Place place, Look look = Look::Plain) {
+  UnitSpec s;
+  s.name = std::move(name);
+  s.kind = kind;
+  s.page = page;
+  s.place = place;
+  s.look = look;
+  return s;
+}
+
+UnitSpec TabStop(UnitSpec s, int position) {
+  s.tabStop = true;
+  s.tabPosition = position;
+  return s;
+}
+
+// A window with a unit of every kind and look, on the window and on pages.
+ui::WindowTemplate SmallTemplate() {
+  ui::WindowTemplate t;
+  t.name = "测试窗口";
+  t.outerWidth = 800;
+  t.outerHeight = 580;
+  t.minimizeButton = true;
+  t.tabControl = "光驱选择夹";
+  t.tabPlace = {5, 5, 780, 214};
+  t.tabFontFace = "SimSun";
+  t.tabFontPx = 12;
+  t.pages = {{"平台选择", false, false}, {"主板", true, false}, {"系统信息", false, true}};
+
+  UnitSpec platforms = TabStop(Unit("平台列表框", UnitKind::ListView, 0, {4, 27, 170, 160}, Look::List), 0);
+  platforms.columns = {{"请选择平台", 170}, {"说明", 0}};
+  platforms.rows = {{"AMD", "a"}, {"Intel", "b"}};
+  t.units.push_back(platforms);
+  UnitSpec about = Unit("关于我们", UnitKind::Button, 0, {686, 88, 90, 30}, Look::ButtonLook);
+  about.text = "关 于 我 们";
+  t.units.push_back(about);
+  UnitSpec hint = Unit("说明", UnitKind::TransparentLabel, 0, {4, 193, 380, 15}, Look::Hint);
+  hint.text = "需要先挑选CPU平台之后，主板跟CPU选项页才可以挑选。";
+  hint.fontPx = 15;
+  t.units.push_back(hint);
+  t.units.push_back(Unit("主板图片", UnitKind::Label, 1, {589, 23, 190, 190}, Look::Picture));
+  t.units.push_back(TabStop(Unit("服务器地址框", UnitKind::EditBox, 2, {90, 70, 160, 20}, Look::SettingsBox), 0));
+  t.units.push_back(Unit("通用对话框1", UnitKind::CommonDialog, 2, {739, 35, 26, 26}));
+
+  UnitSpec heading = Unit("型号b", UnitKind::Label, -1, {59, 221, 270, 20}, Look::Heading);
+  heading.text = "型号";
+  t.units.push_back(heading);
+  t.units.push_back(Unit("主板型号", UnitKind::Label, -1, {59, 241, 270, 20}, Look::Cell));
+  UnitSpec quantity = Unit("主板数量", UnitKind::EditBox, -1, {414, 241, 40, 20}, Look::QuoteBox);
+  quantity.text = "1";
+  t.units.push_back(quantity);
+  // Tab positions out of template order, with a gap at 11, as the main window has.
+  t.units.push_back(TabStop(Unit("音箱价格1", UnitKind::EditBox, -1, {453, 279, 48, 20}, Look::QuoteBox), 13));
+  t.units.push_back(TabStop(Unit("主板价格1", UnitKind::EditBox, -1, {453, 241, 48, 20}, Look::QuoteBox), 1));
+  t.units.push_back(TabStop(Unit("散热器价格1", UnitKind::EditBox, -1, {453, 298, 48, 20}, Look::QuoteBox), 12));
+  t.units.push_back(TabStop(Unit("cpu价格1", UnitKind::EditBox, -1, {453, 260, 48, 20}, Look::QuoteBox), 2));
+  t.units.push_back(Unit("合计", UnitKind::EditBox, -1, {328, 469, 87, 20}, Look::TotalBox));
+  UnitSpec copy = Unit("复制渠道价", UnitKind::Button, -1, {505, 221, 68, 32}, Look::ButtonLook);
+  copy.text = "复制渠道价";
+  copy.tooltip = "复制渠道价清单！";
+  t.units.push_back(copy);
+  UnitSpec off = Unit("停用按钮", UnitKind::Button, -1, {573, 221, 68, 32}, Look::ButtonLook);
+  off.disabled = true;
+  t.units.push_back(off);
+  UnitSpec hidden = Unit("隐藏标签", UnitKind::Label, -1, {5, 513, 227, 12});
+  hidden.visible = false;
+  t.units.push_back(hidden);
+  t.units.push_back(Unit("状态条", UnitKind::StatusBar, -1, {8, 8, 500, 20}));
+  return t;
+}
+
+class WindowTest : public testing::Test {
+ protected:
+  std::unique_ptr<ui::Window> Build(const std::vector<ui::Binding>& bindings = {}) {
+    return ui::BuildWindow(SmallTemplate(), bindings, "127.0.0.1:1");
+  }
+};
+
+TEST_F(WindowTest, OuterSizeIsFixedAndTheWindowIsCentred) {
+  auto window = Build();
+  window->show();
+  QApplication::processEvents();
+  QWidget* w = window->widget();
+  EXPECT_TRUE(window->isOpen());
+  EXPECT_EQ(w->frameGeometry().size(), QSize(800, 580));
+  EXPECT_EQ(w->minimumSize(), w->maximumSize());
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const ui::Place place = ui::CentredPlace(screen.width(), screen.height(), 800, 580);
+  EXPECT_EQ(w->frameGeometry().topLeft(), screen.topLeft() + QPoint(place.left, place.top));
+
+  const Qt::WindowFlags flags = w->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(w->windowIcon().isNull());
+  EXPECT_EQ(QColor(w->grab().toImage().pixel(700, 400)), units::ButtonFace());
+
+  window->close();
+  EXPECT_FALSE(window->isOpen());
+}
+
+TEST_F(WindowTest, InformationWindowHasNoMinimizeButton) {
+  ui::WindowTemplate t;
+  t.name = "信息窗口";
+  t.outerWidth = 580;
+  t.outerHeight = 450;
+  t.units.push_back(Unit("状态条", UnitKind::StatusBar, -1, {8, 8, 500, 20}));
+  auto window = ui::BuildWindow(t, {}, "");
+  window->show();
+  QApplication::processEvents();
+  EXPECT_EQ(window->widget()->frameGeometry().size(), QSize(580, 450));
+  EXPECT_FALSE(window->widget()->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(window->widget()->windowFlags() & Qt::WindowMaximizeButtonHint);
+  // Docked along the bottom of the client area across its whole width.
+  const QRect bar = window->statusBar("状态条").widget()->geometry();
+  EXPECT_EQ(bar.left(), 0);
+  EXPECT_EQ(bar.width(), window->widget()->width());
+  EXPECT_EQ(bar.bottom(), window->widget()->height() - 1);
+}
+
+TEST(CentredPlace, IntegerDivisionOfTheFreeSpace) {
+  struct Case {
+    int sw, sh, w, h, left, top;
+  } cases[] = {
+      {1024, 768, 800, 580, 112, 94}, {1920, 1080, 800, 580, 560, 250}, {1025, 769, 800, 580, 112, 94},
+      {1366, 768, 580, 450, 393, 159}, {800, 580, 800, 580, 0, 0},     {640, 480, 800, 580, -80, -50},
+  };
+  for (const Case& c : cases) {
+    const ui::Place p = ui::CentredPlace(c.sw, c.sh, c.w, c.h);
+    EXPECT_EQ(p.left, c.left) << c.sw << "x" << c.sh;
+    EXPECT_EQ(p.top, c.top) << c.sw << "x" << c.sh;
+    EXPECT_EQ(p.width, c.w);
+    EXPECT_EQ(p.height, c.h);
+  }
+}
+
+TEST_F(WindowTest, UnitsStandInTheirContainersWithTheirStartState) {
+  auto window = Build();
+  window->show();
+  QApplication::processEvents();
+  units::TabControl& tabs = window->tabs("光驱选择夹");
+  EXPECT_EQ(tabs.currentPage(), 0);
+  EXPECT_TRUE(tabs.pageDisabled(1));
+  EXPECT_TRUE(tabs.pageHidden(2));
+
+  EXPECT_TRUE(window->list("平台列表框").visible());
+  EXPECT_TRUE(window->button("关于我们").visible());
+  EXPECT_FALSE(window->label("主板图片").visible());
+  EXPECT_FALSE(window->edit("服务器地址框").visible());
+  EXPECT_EQ(window->label("主板图片").widget()->mapTo(tabs.widget(), QPoint()), QPoint(589, 23));
+  EXPECT_EQ(window->label("主板型号").widget()->mapTo(window->widget(), QPoint()), QPoint(59, 241));
+  EXPECT_EQ(window->label("说明").caption(), "需要先挑选CPU平台之后，主板跟CPU选项页才可以挑选。"_gbk);
+  EXPECT_EQ(window->edit("主板数量").content(), "1");
+  EXPECT_TRUE(window->button("停用按钮").disabled());
+  EXPECT_FALSE(window->label("隐藏标签").visible());
+  EXPECT_TRUE(window->edit("合计").disabled());  // the look disables it; the template does not undo that
+
+  // The common dialog draws nothing on the window.
+  EXPECT_EQ(window->find("通用对话框1"), nullptr);
+
+  SetPageDisabled(tabs, 1, false);
+  ASSERT_TRUE(tabs.openPage(1));
+  EXPECT_TRUE(window->label("主板图片").visible());
+  EXPECT_FALSE(window->list("平台列表框").visible());
+}
+
+TEST_F(WindowTest, CreatedIsRaisedOnceByShowWithEveryUnitThere) {
+  int created = 0;
+  std::unique_ptr<ui::Window> window;
+  std::set<std::string> missing;
+  window = Build({{"", EventKind::Created, [&] {
+                     ++created;
+                     EXPECT_TRUE(window->isOpen());
+                     for (const UnitSpec& s : SmallTemplate().units)
+                       if (s.kind != UnitKind::CommonDialog && !window->find(s.name)) missing.insert(s.name);
+                   }}});
+  EXPECT_EQ(created, 0);
+  window->show();
+  EXPECT_EQ(created, 1);
+  EXPECT_TRUE(missing.empty());
+  window->close();
+  window->show();
+  EXPECT_EQ(created, 1);
+}
+
+TEST_F(WindowTest, BindingsReachTheirUnits) {
+  std::map<std::string, int> raised;
+  auto count = [&](const char* name) { return [&raised, name] { ++raised[name]; }; };
+  auto window = Build({
+      {"复制渠道价", EventKind::Clicked, count("click")},
+      {"主板型号", EventKind::DoubleClicked, count("double")},
+      {"主板数量", EventKind::ContentChanged, count("content")},
+      {"平台列表框", EventKind::CurrentRowChanged, count("row")},
+  });
+  window->show();
+  window->button("复制渠道价").click();
+  window->button("关于我们").click();  // unbound
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+  QApplication::sendEvent(window->label("主板型号").widget(), &dbl);
+  window->edit("主板数量").setContent("2");
+  window->list("平台列表框").clickRow(1);
+  QApplication::processEvents();
+  EXPECT_EQ(raised["click"], 1);
+  EXPECT_EQ(raised["double"], 1);
+  EXPECT_EQ(raised["content"], 1);
+  EXPECT_EQ(raised["row"], 1);
+}
+
+TEST_F(WindowTest, TitleHoldsGbkAndShowsItConverted) {
+  auto window = Build();
+  EXPECT_EQ(window->title(), "");
+  const Text title = "中关村装机报价"_gbk;
+  window->setTitle(title);
+  EXPECT_EQ(window->title(), title);
+  EXPECT_EQ(window->widget()->windowTitle(), QString::fromUtf8("中关村装机报价"));
+}
+
+TEST_F(WindowTest, SoftLookupAndFatalLookup) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto window = Build();
+  EXPECT_EQ(window->find("无此单元"), nullptr);
+  EXPECT_NE(window->find("主板型号"), nullptr);
+  EXPECT_DEATH(window->label("无此单元"), "无此单元");
+  EXPECT_DEATH(window->button("主板型号"), "主板型号");  // a label, not a button
+  EXPECT_DEATH(ui::BuildWindow(SmallTemplate(), {{"无此按钮", EventKind::Clicked, [] {}}}, ""), "无此按钮");
+}
+
+TEST_F(WindowTest, TabVisitsTheTabStopsInTabPositionOrderOnly) {
+  auto window = Build();
+  window->show();
+  window->widget()->activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == window->widget(); }, 5000));
+  QWidget* first = window->list("平台列表框").widget();
+  QWidget* start = first->focusProxy() ? first->focusProxy() : first;
+  start->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == start; }, 5000));
+
+  auto unitOf = [&](QWidget* focused) -> std::string {
+    for (const UnitSpec& s : SmallTemplate().units) {
+      units::Unit* u = window->find(s.name);
+      if (u && u->widget() && (u->widget() == focused || u->widget()->isAncestorOf(focused))) return s.name;
+    }
+    return "(not a unit)";
+  };
+  std::vector<std::string> visited;
+  for (int i = 0; i < 6; ++i) {
+    visited.push_back(unitOf(QApplication::focusWidget()));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &tab);
+  }
+  const std::vector<std::string> expected = {"平台列表框", "主板价格1", "cpu价格1",
+                                             "散热器价格1", "音箱价格1", "平台列表框"};
+  EXPECT_EQ(visited, expected);
+
+  EXPECT_EQ(window->button("复制渠道价").widget()->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(window->label("主板型号").widget()->focusPolicy(), Qt::NoFocus);
+  EXPECT_FALSE(window->edit("主板数量").widget()->focusPolicy() & Qt::TabFocus);
+  EXPECT_TRUE(window->edit("主板数量").widget()->focusPolicy() & Qt::ClickFocus);  // typed into after a click
+  EXPECT_FALSE(window->edit("合计").widget()->focusPolicy() & Qt::ClickFocus);
+}
+
+TEST_F(WindowTest, ModalWindowTakesTheInputUntilItCloses) {
+  auto main = Build();
+  main->show();
+  ui::WindowTemplate t;
+  t.name = "信息窗口";
+  t.outerWidth = 580;
+  t.outerHeight = 450;
+  auto info = ui::BuildWindow(t, {}, "");
+  info->setModal(true);
+  info->show();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeModalWidget(), info->widget());
+  info->close();
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(main->isOpen());
+}
+
+// --- web views -----------------------------------------------------------------
+
+// A real HTTP server on 127.0.0.1 for the pages the web views open.
+class PageServer {
+ public:
+  PageServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+  }
+  std::string host() const { return "127.0.0.1:" + std::to_string(server_.serverPort()); }
+  void page(const std::string& path, const std::string& html) { pages_[path] = html; }
+  std::set<std::string> requested;
+
+ private:
+  void answer(QTcpSocket* socket) {
+    QByteArray& buffer = buffers_[socket];
+    buffer += socket->readAll();
+    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    if (end < 0) return;
+    const QList<QByteArray> line = buffer.left(buffer.indexOf("\r\n")).split(' ');
+    buffers_.erase(socket);
+    const std::string path = line.size() > 1 ? line[1].toStdString() : "";
+    requested.insert(path);
+    const auto it = pages_.find(path);
+    const std::string body = it == pages_.end() ? "<html><body>404</body></html>" : it->second;
+    const std::string head = std::string(it == pages_.end() ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK") +
+                             "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                             std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+    socket->write((head + body).c_str(), static_cast<qint64>(head.size() + body.size()));
+    socket->disconnectFromHost();
+  }
+  QTcpServer server_;
+  std::map<std::string, std::string> pages_;
+  std::map<QTcpSocket*, QByteArray> buffers_;
+};
+
+std::string ColourPage(const char* colour, const char* script = "") {
+  return std::string("<html><head><title>t</title></head><body style='margin:0;background:") + colour +
+         "'><script>" + script + "</script></body></html>";
+}
+
+// Counts the loads a view finishes from now on.
+std::shared_ptr<int> CountLoads(units::WebView& view) {
+  auto finished = std::make_shared<int>(0);
+  QObject::connect(static_cast<QWebEngineView*>(view.widget()), &QWebEngineView::loadFinished,
+                   [finished](bool) { ++*finished; });
+  return finished;
+}
+
+TEST(WebViewTest, TwoViewsOpenTheirStartPagesQuietlyAndShowInAScreenshot) {
+  PageServer server;
+  // Script dialogs and errors must never reach the user (nor block this test).
+  server.page("/zuk_001.htm",
+              ColourPage("rgb(0,200,0)", "alert('a'); confirm('c'); prompt('p'); console.log('x'); nosuch();"));
+  server.page("/zuk_zuk.htm", ColourPage("rgb(0,0,230)"));
+
+  ui::WindowTemplate t;
+  t.name = "主窗口";
+  t.outerWidth = 800;
+  t.outerHeight = 580;
+  UnitSpec one = Unit("超文本浏览框1", UnitKind::WebView, -1, {376, 27, 300, 160}, Look::WebViewLook);
+  one.urlPath = "/zuk_001.htm";
+  UnitSpec two = Unit("超文本浏览框2", UnitKind::WebView, -1, {506, 259, 280, 250}, Look::WebViewLook);
+  two.urlPath = "/zuk_zuk.htm";
+  UnitSpec none = Unit("超文本浏览框3", UnitKind::WebView, -1, {5, 259, 200, 200}, Look::WebViewLook);
+  t.units = {one, two, none,
+             TabStop(Unit("主板价格1", UnitKind::EditBox, -1, {453, 241, 48, 20}, Look::QuoteBox), 1),
+             TabStop(Unit("cpu价格1", UnitKind::EditBox, -1, {453, 260, 48, 20}, Look::QuoteBox), 2)};
+  auto window = ui::BuildWindow(t, {}, server.host());
+  EXPECT_EQ(window->web("超文本浏览框1").url(), "http://" + server.host() + "/zuk_001.htm");
+  EXPECT_EQ(window->web("超文本浏览框3").url(), "");
+  const auto loadsOne = CountLoads(window->web("超文本浏览框1"));
+  const auto loadsTwo = CountLoads(window->web("超文本浏览框2"));
+  window->show();
+  ASSERT_TRUE(WaitFor([&] { return *loadsOne > 0 && *loadsTwo > 0; }));
+  EXPECT_EQ(server.requested.count("/zuk_001.htm"), 1u);
+  EXPECT_EQ(server.requested.count("/zuk_zuk.htm"), 1u);
+  for (QWidget* top : QApplication::topLevelWidgets())
+    EXPECT_FALSE(qobject_cast<QMessageBox*>(top) && top->isVisible()) << "a script dialog was shown";
+
+  // Tab never stops inside a web view, also once its page has painted.
+  QWidget* first = window->edit("主板价格1").widget();
+  QWidget* second = window->edit("cpu价格1").widget();
+  window->widget()->activateWindow();
+  first->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == first; }, 5000));
+  for (QWidget* expected : {second, first, second}) {
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &tab);
+    EXPECT_EQ(QApplication::focusWidget(), expected);
+  }
+
+  QTemporaryDir dir;
+  const std::string png = QDir(dir.path()).filePath("window.png").toStdString();
+  EXPECT_FALSE(SaveWindowPng(*window, QDir(dir.path()).filePath("no/such/folder/window.png").toStdString()));
+  ASSERT_TRUE(SaveWindowPng(*window, png));
+  const QImage shot(QString::fromStdString(png));
+  ASSERT_EQ(shot.size(), window->widget()->size());
+  EXPECT_EQ(QColor(shot.pixel(376 + 150, 27 + 80)), QColor(0, 200, 0));
+  EXPECT_EQ(QColor(shot.pixel(506 + 140, 259 + 125)), QColor(0, 0, 230));
+
+  // A GBK address goes out as UTF-8, percent-encoded.
+  window->web("超文本浏览框3").setUrl("http://" + server.host() + "/中文.htm"_gbk);
+  EXPECT_EQ(window->web("超文本浏览框3").url(), "http://" + server.host() + "/中文.htm"_gbk);
+  EXPECT_TRUE(WaitFor([&] { return server.requested.count("/%E4%B8%AD%E6%96%87.htm") == 1; }));
+  window.reset();
+  QApplication::processEvents();
+}
+
+TEST(WebViewTest, AnEmptyHostFailsHarmlessly) {
+  ui::WindowTemplate t;
+  t.name = "信息窗口";
+  t.outerWidth = 580;
+  t.outerHeight = 450;
+  UnitSpec view = Unit("超文本浏览框1", UnitKind::WebView, -1, {5, 35, 563, 357}, Look::WebViewLook);
+  view.urlPath = "/zuk_001.htm";
+  t.units = {view};
+  auto window = ui::BuildWindow(t, {}, "");
+  EXPECT_EQ(window->web("超文本浏览框1").url(), "http:///zuk_001.htm");
+  const auto loads = CountLoads(window->web("超文本浏览框1"));
+  window->show();
+  EXPECT_TRUE(WaitFor([&] { return *loads > 0; }));
+  window->web("超文本浏览框1").setUrl("");
+  EXPECT_EQ(window->web("超文本浏览框1").url(), "");
+
+  // A window that goes while its view is still loading goes cleanly.
+  auto brief = ui::BuildWindow(t, {}, "127.0.0.1:1");
+  brief->show();
+  QApplication::processEvents();
+  brief.reset();
+  QApplication::processEvents();
+}
+
+}  // namespace

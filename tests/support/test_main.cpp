@@ -1,0 +1,31 @@
+// Test entry point: every test binary runs with a QApplication on Qt's
+// offscreen platform, so GUI tests build real windows without a display.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/app.h"
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  testing::InitGoogleTest(&argc, argv);
+  PrepareApplication();
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
+
+#include "support/test_support.h"
+
+namespace testsupport {
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (!out.empty()) out += ' ';
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+}  // namespace testsupport
