@@ -11,7 +11,9 @@
 // The server: the env file named by QUOVRA_BENCH_DB_ENV (as written by
 // scripts/catalogue-server.sh), or else a private one started in a temporary
 // folder for this run and stopped at its end. The benchmark's parts and
-// brands are generated there through the admin socket.
+// brands (brand names starting "bench", replaced on every run) are generated
+// there through the admin socket.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -41,8 +43,6 @@
 #include "platform/db.h"
 #include "platform/units/units.h"
 #include "ui/desk_app.h"
-#include "platform/ui_thread.h"
-#include <atomic>
 
 extern char** environ;
 
@@ -51,7 +51,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int kStartupBrandsPerCategory = 200;
+constexpr int kStartupBrandsPerCategory = 2000;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -78,16 +78,16 @@ struct Server {
   bool ok = false;
   std::string error;
   testsupport::CatalogueEnv env;
-  std::string ownDir;        // set when this run started the server
   std::string clientConfig;  // 0600 option file with the desk's account for the client
 };
 
-std::string g_stopDir;
-void StopOwnServer() {
-  if (g_stopDir.empty()) return;
-  Run({QUOVRA_SOURCE_DIR "/scripts/catalogue-server.sh", "stop", g_stopDir});
-  std::remove((g_stopDir + "/client.cnf").c_str());
-  std::remove((g_stopDir + "/bench.sql").c_str());
+// This run's temporary folder (work files, and the server when we start one).
+std::string g_workDir;
+bool g_ownServer = false;
+void CleanUp() {
+  if (g_workDir.empty()) return;
+  if (g_ownServer) Run({QUOVRA_SOURCE_DIR "/scripts/catalogue-server.sh", "stop", g_workDir + "/server"});
+  Run({"rm", "-rf", g_workDir});
 }
 
 bool Admin(const Server& s, const std::string& sqlFile) {
@@ -123,42 +123,39 @@ std::string BenchSql() {
 const Server& TheServer() {
   static const Server server = [] {
     Server s;
+    char dir[] = "/tmp/quovra-bench-XXXXXX";
+    if (!mkdtemp(dir)) {
+      s.error = "cannot make a temporary folder";
+      return s;
+    }
+    g_workDir = dir;
+    std::atexit(CleanUp);
     std::string envPath;
     if (const char* given = std::getenv("QUOVRA_BENCH_DB_ENV")) {
       envPath = given;
     } else {
-      char dir[] = "/tmp/quovra-bench-XXXXXX";
-      if (!mkdtemp(dir)) {
-        s.error = "cannot make a temporary folder";
-        return s;
-      }
-      s.ownDir = dir;
-      g_stopDir = s.ownDir;
-      std::atexit(StopOwnServer);
-      if (Run({QUOVRA_SOURCE_DIR "/scripts/catalogue-server.sh", "start", s.ownDir,
+      g_ownServer = true;
+      if (Run({QUOVRA_SOURCE_DIR "/scripts/catalogue-server.sh", "start", g_workDir + "/server",
                QUOVRA_SOURCE_DIR "/tests/fixtures/test-catalogue.sql"}) != 0) {
         s.error = "scripts/catalogue-server.sh start failed";
         return s;
       }
-      envPath = s.ownDir + "/env";
+      envPath = g_workDir + "/server/env";
     }
     s.env = testsupport::ReadCatalogueEnv(envPath);
     if (!s.env.ok) {
       s.error = s.env.error;
       return s;
     }
-    const std::string work = s.ownDir.empty() ? std::string("/tmp") : s.ownDir;
-    const std::string sqlFile = work + "/bench.sql";
+    const std::string sqlFile = g_workDir + "/bench.sql";
     std::ofstream(sqlFile) << BenchSql();
-    const bool filled = Admin(s, sqlFile);
-    if (s.ownDir.empty()) std::remove(sqlFile.c_str());
-    if (!filled) {
+    if (!Admin(s, sqlFile)) {
       s.error = "generating the benchmark rows through the admin socket failed";
       return s;
     }
     // The client reads the account from a private option file, never from
     // its command line.
-    s.clientConfig = (s.ownDir.empty() ? std::string("/tmp/quovra-bench-client.cnf") : s.ownDir + "/client.cnf");
+    s.clientConfig = g_workDir + "/client.cnf";
     {
       const mode_t old = umask(077);
       std::ofstream(s.clientConfig) << "[client]\nuser=" << s.env.user << "\npassword=" << s.env.password << "\n";
@@ -189,13 +186,12 @@ class StallMeter {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       const auto now = Clock::now();
       worst_ = std::max(worst_, now - last_);
-      if (now - last_ > 8ms) std::printf("  gap %.1f ms at %.1f\n", Ms(now - last_), Ms(now - start_));
       last_ = now;
     });
   }
   void start() {
     worst_ = {};
-    last_ = Clock::now(); start_ = last_;
+    last_ = Clock::now();
     timer_.start(1);
   }
   double stopMs() {
@@ -206,7 +202,7 @@ class StallMeter {
 
  private:
   QTimer timer_;
-  Clock::time_point last_, start_;
+  Clock::time_point last_;
   Clock::duration worst_{};
 };
 
@@ -363,9 +359,7 @@ void BM_ReplacementStall(benchmark::State& state) {
   for (auto _ : state) {
     // Both directions: 3 rows -> 100 000 and 100 000 -> 3.
     meter.start();
-    std::printf("to 100k\n");
     if (!desk.chooseBrand(row, 100000)) return state.SkipWithError("the load did not end");
-    std::printf("to 3\n");
     if (!desk.chooseBrand(other, 3)) return state.SkipWithError("the load did not end");
     worst = std::max(worst, meter.stopMs());
   }
@@ -374,51 +368,16 @@ void BM_ReplacementStall(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplacementStall)->Iterations(4)->Unit(benchmark::kMillisecond);
 
-void BM_AppendCost(benchmark::State& state) {
-  const Server& s = TheServer();
-  Desk desk(s);
-  units::ListView& l = *desk.m().categories[desk::kYp].brandList;
-  for (auto _ : state) {
-    for (int k = 0; k < 5; ++k) {
-      auto t0 = Clock::now();
-      for (int i = 0; i < 1000; ++i) l.appendRow({"x"});
-      auto t1 = Clock::now();
-      QCoreApplication::processEvents();
-      auto t2 = Clock::now();
-      std::printf("rows %d: 1000 appends %.2f ms, then events %.2f ms\n", l.rowCount(), Ms(t1 - t0), Ms(t2 - t1));
-    }
-  }
-}
-BENCHMARK(BM_AppendCost)->Iterations(1);
-
-void BM_PostStall(benchmark::State& state) {
-  const Server& s = TheServer();
-  Desk desk(s);
-  StallMeter meter;
-  for (auto _ : state) {
-    auto count = std::make_shared<std::atomic<int>>(0);
-    std::vector<Clock::time_point> stamps;
-    meter.start();
-    for (int w = 0; w < 10; ++w)
-      StartThread([count, &stamps] { for (int i = 0; i < 2000; ++i) ui::post([count, &stamps] { ++*count; stamps.push_back(Clock::now()); }); });
-    WaitUntil([&] { return *count == 20000; });
-    PrintStall("posting 20000 empty changes", meter.stopMs());
-    auto runStart = stamps[0];
-    for (size_t i = 1; i < stamps.size(); ++i) {
-      if (stamps[i] - stamps[i-1] > 200us) {
-        std::printf("  run %.2f ms, then pause %.2f ms\n", Ms(stamps[i-1] - runStart), Ms(stamps[i] - stamps[i-1]));
-        runStart = stamps[i];
-      }
-    }
-    std::printf("  last run %.2f ms\n", Ms(stamps.back() - runStart));
-  }
-}
-BENCHMARK(BM_PostStall)->Iterations(2);
-
+// The same meter on the settled window with nothing to do: the floor under
+// the two figures above. Names the event dispatcher, since Qt's glib one runs
+// a timer that has fired at idle priority until the loop next goes idle, so a
+// steady stream of queued changes delays its ticks more than the UNIX one
+// (QT_NO_GLIB=1) does.
 void BM_IdleStall(benchmark::State& state) {
   const Server& s = TheServer();
   if (!s.ok) return state.SkipWithError(s.error.c_str());
   Desk desk(s);
+  if (!desk.ok()) return state.SkipWithError("the start-up loads did not end");
   StallMeter meter;
   double worst = 0;
   for (auto _ : state) {
@@ -426,8 +385,11 @@ void BM_IdleStall(benchmark::State& state) {
     WaitUntil([] { return false; }, 500ms);
     worst = std::max(worst, meter.stopMs());
   }
-  PrintStall("idle", worst);
+  state.counters["worst_stall_ms"] = worst;
+  const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  std::printf("longest UI stall idle: %.1f ms (event dispatcher %s)\n", worst,
+              dispatcher ? dispatcher->metaObject()->className() : "none");
 }
-BENCHMARK(BM_IdleStall)->Iterations(3);
+BENCHMARK(BM_IdleStall)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

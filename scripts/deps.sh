@@ -8,7 +8,7 @@ packages=(
   libmariadb-dev mariadb-server mariadb-client
   libcurl4-openssl-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth fonts-wqy-microhei python3
+  xvfb xauth fonts-wqy-microhei python3 locales
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -25,17 +25,16 @@ if [ -z "$config" ] && [ ! -f "$user_config" ]; then
   mkdir -p "$state"
   "$root/scripts/catalogue-server.sh" start "$state/db" "$root/data/sample-catalogue.sql" 3333
   "$root/scripts/site-server.sh" start "$state/site" "$root/data/site" 8333
-  # shellcheck disable=SC1091
-  . "$state/db/env"
+  env_value() { sed -n "s/^$1=//p" "$state/db/env"; }
   config="$state/quovra.ini"
   umask 077
   cat >"$config" <<INI
 # Written by scripts/run.sh for the bundled sample catalogue and shop site.
 [server]
-host = $HOST
-port = $PORT
-user = $USER
-password = $PASSWORD
+host = $(env_value HOST)
+port = $(env_value PORT)
+user = $(env_value USER)
+password = "$(env_value PASSWORD)"
 
 [desk]
 web_host = 127.0.0.1:8333

@@ -130,7 +130,7 @@ void LoadPlatformParts(const SettingsBoxes& boxes, const desk::MainUnits& m) {
   DbResult* cpus = RunStatement(connection, CpuStatement(platform, EscapeOn(connection)));
   PostReplaceRows(cpu.partList, CollectRows(cpus, kCpuColumns));
   DbFreeResult(cpus);
-  // 7.
+  // 7. One close, after both results are freed.
   DbClose(connection);
   // 8.-10. The two rows now count with no channel price.
   ui::post([m, platformList] {

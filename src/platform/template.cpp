@@ -6,6 +6,7 @@
 // name the window does not hold ends the program, as the platform does.
 #include "platform/template.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
@@ -61,6 +62,8 @@ class WindowWidget : public QWidget {
  public:
   WindowWidget(int outerWidth, int outerHeight) : outer_(outerWidth, outerHeight) {}
 
+  std::function<void()> onClose;
+
   // The frame is known only once the window system has framed the window;
   // the client area is then made smaller so the outer size stays as given.
   void fitFrame() {
@@ -87,6 +90,11 @@ class WindowWidget : public QWidget {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Move || event->type() == QEvent::Show) fitFrame();
     return handled;
+  }
+
+  void closeEvent(QCloseEvent* event) override {
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && onClose) onClose();
   }
 
  private:
@@ -140,6 +148,8 @@ Window::Window(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
 Window::~Window() {
   // No handler may run while the window comes apart.
   Created = nullptr;
+  Closed = nullptr;
+  if (d->widget) d->widget->onClose = nullptr;
   for (auto& unit : d->units) {
     if (auto* u = dynamic_cast<units::EditBox*>(unit.get())) u->ContentChanged = nullptr;
     if (auto* u = dynamic_cast<units::Label*>(unit.get())) u->DoubleClicked = nullptr;
@@ -294,6 +304,10 @@ std::unique_ptr<Window> BuildWindow(const WindowTemplate& tpl, const std::vector
 
   // Units are complete; the bindings come last.
   auto window = std::make_unique<Window>(std::move(impl));
+  top->onClose = [w = window.get()] {
+    const std::function<void()> handler = w->Closed;
+    if (handler) handler();
+  };
   for (const Binding& b : bindings) {
     if (b.unit.empty()) {
       if (b.event != EventKind::Created) qFatal("window %s: only Created is bound to the window", tpl.name.c_str());

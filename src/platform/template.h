@@ -118,6 +118,7 @@ class Window {
   Text title() const;
   void setTitle(const Text& title);
   std::function<void()> Created;   // raised once, by show(), after all units exist
+  std::function<void()> Closed;    // raised when the window closes (close box or close())
 
   void show();   // centres on the screen, shows, raises Created (once)
   void close();

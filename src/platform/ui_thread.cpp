@@ -4,8 +4,10 @@
 // asks and posts run in the order it issued them. A worker enqueues and, when
 // no drain is pending, posts one queued call to the application object; the
 // drain runs on the UI thread and takes tasks for about kDrainBudget before
-// it yields to the event loop again (and schedules itself once more), so a
-// burst of thousands of row appends never freezes the window.
+// it yields to the event loop again, so a burst of thousands of row appends
+// never freezes the window. A drain that yields comes back through a 0 ms
+// timer rather than a posted call: under the glib event loop posted calls
+// overtake due timers, and back-to-back drains would starve them.
 //
 // An ask's task captures the asker's stack by reference. It therefore runs
 // only while its asker is waiting: Close() drops every task not yet started
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 #include <condition_variable>
@@ -27,7 +30,7 @@
 namespace ui {
 
 namespace {
-constexpr auto kDrainBudget = std::chrono::milliseconds(8);
+constexpr auto kDrainBudget = std::chrono::milliseconds(5);
 
 // What an asker waits on; lives on the asker's stack.
 struct AskSlot {
@@ -118,8 +121,12 @@ void HandOff::drain() {
     }
     if (std::chrono::steady_clock::now() >= until) break;
   }
+  if (!closed_ && !queue_.empty()) {
+    // Still pending: come back after the event loop has served what is due.
+    QTimer::singleShot(0, QCoreApplication::instance(), [self = shared_from_this()] { self->drain(); });
+    return;
+  }
   drainPending_ = false;
-  if (!closed_ && !queue_.empty()) schedule();
 }
 
 void HandOff::close() {

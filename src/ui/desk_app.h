@@ -8,8 +8,6 @@
 #include "desk/settings.h"
 #include "platform/template.h"
 
-class QObject;
-
 namespace ui {
 
 class HandOff;
@@ -40,7 +38,6 @@ class DeskApp {
   std::shared_ptr<HandOff> handOff_;
   desk::MainUnits units_;  // the bindings capture it by reference
   std::unique_ptr<Window> window_;
-  std::unique_ptr<QObject> closeWatch_;
   bool closed_ = false;
 };
 

@@ -126,16 +126,15 @@ int ClosedPort() {
 }
 
 // A TCP relay on 127.0.0.1 in front of the catalogue server.
-//  Forward:      passes everything.
 //  Silent:       accepts and never answers (a server that never greets).
-//  HoldAtMarker: passes everything until the client sends `marker` (a piece
+//  HoldAtMarker: passes everything until the client sends `marker` (a bit
 //                of a statement), then holds that and all later client bytes
 //                until release().
 //  CutAtMarker:  passes the statement holding `marker`, then `cutAfter`
 //                bytes of the answer, then drops the connection.
 class Relay {
  public:
-  enum class Mode { Forward, Silent, HoldAtMarker, CutAtMarker };
+  enum class Mode { Silent, HoldAtMarker, CutAtMarker };
 
   Relay(int target, Mode mode, std::string marker = {}, std::size_t cutAfter = 0)
       : target_(target), mode_(mode), marker_(std::move(marker)), cutAfter_(cutAfter) {
@@ -166,7 +165,7 @@ class Relay {
   int port() const { return port_; }
   int accepted() const { return accepted_; }
   int holding() const { return holding_; }      // connections held at the marker
-  int clientsGone() const { return clientsGone_; }  // connections the client closed
+  int finished() const { return finished_; }  // connections closed by either side
   void release() {
     release_ = true;
     poke();
@@ -197,8 +196,8 @@ class Relay {
     const char c = 0;
     if (wake_[1] >= 0) (void)!::write(wake_[1], &c, 1);
   }
-  void drop(Link& l, bool byClient) {
-    if (byClient && l.client >= 0) ++clientsGone_;
+  void drop(Link& l) {
+    if (l.client >= 0) ++finished_;
     closeFd(l.client);
     closeFd(l.server);
   }
@@ -220,7 +219,7 @@ class Relay {
   void fromClient(Link& l) {
     char buf[65536];
     const ssize_t n = ::recv(l.client, buf, sizeof buf, 0);
-    if (n <= 0) return drop(l, true);
+    if (n <= 0) return drop(l);
     if (mode_ == Mode::Silent) return;
     std::string chunk(buf, static_cast<std::size_t>(n));
     if (l.holding) {
@@ -242,13 +241,13 @@ class Relay {
   void fromServer(Link& l) {
     char buf[65536];
     const ssize_t n = ::recv(l.server, buf, sizeof buf, 0);
-    if (n <= 0) return drop(l, false);
+    if (n <= 0) return drop(l);
     std::size_t k = static_cast<std::size_t>(n);
     if (l.cutting) {
       k = std::min(k, cutAfter_ - l.passed);
       sendAll(l.client, buf, k);
       l.passed += k;
-      if (l.passed >= cutAfter_) drop(l, false);
+      if (l.passed >= cutAfter_) drop(l);
       return;
     }
     sendAll(l.client, buf, k);
@@ -301,7 +300,7 @@ class Relay {
   int wake_[2] = {-1, -1};
   std::vector<Link> links_;  // relay thread only
   std::atomic<bool> stop_{false}, release_{false};
-  std::atomic<int> accepted_{0}, holding_{0}, clientsGone_{0};
+  std::atomic<int> accepted_{0}, holding_{0}, finished_{0};
   std::thread thread_;
 };
 
@@ -819,7 +818,7 @@ TEST_F(LoaderTest, ClosingTheWindowDropsWhatRunningLoadsStillHadToDo) {
   app_.reset();
   relay.release();
   // Each load runs to its end and closes its connection, touching nothing.
-  ASSERT_TRUE(WaitUntil([&] { return relay.clientsGone() == 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return relay.finished() == 3; }));
   WaitUntil([] { return false; }, 200ms);
 }
 

@@ -90,6 +90,9 @@ TEST_F(EscapedStatements, HostileNamesStayInsideTheirLiteral) {
     SCOPED_TRACE(Hex(c.name));
     EXPECT_EQ(Hex(catalogue::PartListStatement("xk", c.name, escape())),
               Hex("select * from zuk_access_b where sort='xk' and brand='" + c.escaped + "' order by jg"));
+    EXPECT_EQ(Hex(catalogue::CpuStatement(c.name, escape())),
+              Hex("select * from zuk_access_b where sort='cpu' and Platform_ID=(select Platform_ID from "
+                  "zuk_platform_b where Platform='" + c.escaped + "') order by jg"));
     EXPECT_EQ(Hex(catalogue::MotherboardStatement(c.name, c.name, escape())),
               Hex("select * from zuk_access_b where sort='zb' and brand='" + c.escaped +
                   "' and Platform_ID=(select Platform_ID from zuk_platform_b where Platform='" + c.escaped +

@@ -227,6 +227,17 @@ TEST_F(WindowTest, CreatedIsRaisedOnceByShowWithEveryUnitThere) {
   EXPECT_EQ(created, 1);
 }
 
+TEST_F(WindowTest, ClosedIsRaisedWhenTheWindowCloses) {
+  std::unique_ptr<ui::Window> window = Build({});
+  int closed = 0;
+  window->Closed = [&] { ++closed; };
+  window->show();
+  EXPECT_EQ(closed, 0);
+  window->close();
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(window->isOpen());
+}
+
 TEST_F(WindowTest, BindingsReachTheirUnits) {
   std::map<std::string, int> raised;
   auto count = [&](const char* name) { return [&raised, name] { ++raised[name]; }; };

@@ -11,6 +11,8 @@
 #include <QTableView>
 
 #include <functional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/template.h"
@@ -76,12 +78,28 @@ int ListRowModel::appendRow(Row cells) {
   return at;
 }
 
+namespace {
+// Freeing a result of 100 000 rows of strings takes longer than a frame, so a
+// large old result is released on a thread of its own; the UI thread only
+// resets the model. Small ones are simply freed here.
+constexpr std::size_t kReleaseAsideFrom = 4096;
+
+void Release(std::vector<Row>&& old) {
+  if (old.size() < kReleaseAsideFrom) return;
+  try {
+    std::thread([rows = std::move(old)]() mutable { rows = {}; }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the rows are freed here after all.
+  }
+}
+}  // namespace
+
 void ListRowModel::replaceRows(std::vector<Row> rows) {
   beginResetModel();
   rows_.swap(rows);
   endResetModel();
-  // `rows` now holds the old result and is released here, after the view has
-  // been told; no per-row work happens on the way in.
+  // `rows` now holds the old result; no per-row work happens on the way in.
+  Release(std::move(rows));
 }
 
 // ---- the view ----
