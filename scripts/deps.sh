@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin
-  libmariadb-dev mariadb-server mariadb-client
+  libmariadb-dev mariadb-server-core mariadb-client
   libcurl4-openssl-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-wqy-microhei python3 locales

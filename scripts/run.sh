@@ -11,6 +11,11 @@ build="$root/build"
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" -j "$(nproc)" --target quovra
 
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+  echo "run.sh: no display found (set DISPLAY, or run: xvfb-run -a scripts/run.sh)" >&2
+  exit 1
+fi
+
 config=""
 args=("$@")
 for ((i = 0; i < ${#args[@]}; i++)); do

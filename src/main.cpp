@@ -68,14 +68,6 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
   return {};
 }
 
-bool Set(const char* variable) {
-  const char* v = std::getenv(variable);
-  return v && *v;
-}
-
-// Without a display Qt's platform plugin would abort; say so plainly instead.
-bool HasDisplay() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM"); }
-
 // Workers are never waited for and may still be running: end without static
 // destructors, after flushing what was written.
 [[noreturn]] void End(int code) {
@@ -128,7 +120,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quovra: %s\n", config.error.c_str());
     return 2;
   }
-  if (!HasDisplay()) {
+  // Without a display Qt's platform plugin would abort; say so plainly instead.
+  if (!DisplayAvailable()) {
     std::fputs("quovra: no display found (set DISPLAY, or run under xvfb-run)\n", stderr);
     return 1;
   }

@@ -2,9 +2,16 @@
 
 #include <QCoreApplication>
 
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -24,4 +31,89 @@ void PrepareApplication() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
   AppendChromiumFlag("--disable-gpu");
+}
+
+namespace {
+
+bool ConnectUnix(const std::string& path, bool abstract) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::size_t offset = abstract ? 1 : 0;  // abstract names start with a NUL byte
+  if (path.size() + offset >= sizeof(address.sun_path)) {
+    close(fd);
+    return false;
+  }
+  std::memcpy(address.sun_path + offset, path.data(), path.size());
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
+  const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+  close(fd);
+  return ok;
+}
+
+// A TCP connection within two seconds (an X display on another host).
+bool ConnectTcp(const std::string& host, int port) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
+  bool ok = false;
+  for (addrinfo* a = found; a && !ok; a = a->ai_next) {
+    const int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+    if (fd < 0) continue;
+    if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+      ok = true;
+    } else if (errno == EINPROGRESS) {
+      pollfd p{fd, POLLOUT, 0};
+      int error = 0;
+      socklen_t size = sizeof error;
+      ok = poll(&p, 1, 2000) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+    close(fd);
+  }
+  freeaddrinfo(found);
+  return ok;
+}
+
+// DISPLAY is [host]:number[.screen]; without a host (or "unix") it is the
+// local socket /tmp/.X11-unix/X<number>, else TCP port 6000 + number.
+bool XDisplayAnswers(const std::string& display) {
+  const std::size_t colon = display.rfind(':');
+  if (colon == std::string::npos) return false;
+  const std::string host = display.substr(0, colon);
+  const std::string rest = display.substr(colon + 1);
+  const std::string number = rest.substr(0, rest.find('.'));
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 5)
+    return false;
+  if (host.empty() || host == "unix") {
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    return ConnectUnix(path, true) || ConnectUnix(path, false);
+  }
+  return ConnectTcp(host, 6000 + std::stoi(number));
+}
+
+bool WaylandAnswers(const std::string& name) {
+  if (!name.empty() && name.front() == '/') return ConnectUnix(name, false);
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime && *runtime && ConnectUnix(std::string(runtime) + "/" + name, false);
+}
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+  const std::string platform = Env("QT_QPA_PLATFORM");
+  const std::string display = Env("DISPLAY");
+  const std::string wayland = Env("WAYLAND_DISPLAY");
+  const bool wantsX = platform.rfind("xcb", 0) == 0;
+  const bool wantsWayland = platform.rfind("wayland", 0) == 0;
+  if (!platform.empty() && !wantsX && !wantsWayland) return true;
+  if (!wantsX && !wayland.empty() && WaylandAnswers(wayland)) return true;
+  if (!wantsWayland && !display.empty() && XDisplayAnswers(display)) return true;
+  return false;
 }

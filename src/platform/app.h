@@ -6,3 +6,10 @@
 // keeps it off the GPU, so the web views run on the offscreen platform and on
 // a virtual display without one.
 void PrepareApplication();
+
+// Whether a display the windows can open on is there: Qt aborts the process
+// when its platform plugin finds none, so the program asks first. An X
+// display named by DISPLAY or a Wayland socket named by WAYLAND_DISPLAY must
+// answer a connection; any other platform chosen by QT_QPA_PLATFORM
+// (offscreen, vnc, ...) counts as there.
+bool DisplayAvailable();

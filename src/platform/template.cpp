@@ -58,6 +58,14 @@ QIcon DefaultIcon() {
   return icon;
 }
 
+// The title bar shows the title as written: Qt reads "[*]" as a placeholder
+// (doubled, it shows itself), and a window system given an empty title puts
+// the program's name there, so an empty title is a zero-width space.
+QString TitleForDisplay(const Text& title) {
+  if (title.empty()) return QString(QChar(0x200B));
+  return units::DisplayText(title).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
 class WindowWidget : public QWidget {
  public:
   WindowWidget(int outerWidth, int outerHeight) : outer_(outerWidth, outerHeight) {}
@@ -170,6 +178,9 @@ units::StatusBar& Window::statusBar(const std::string& n) const {
   return d->get<units::StatusBar>(n, "status bar");
 }
 units::WebView& Window::web(const std::string& n) const { return d->get<units::WebView>(n, "web view"); }
+units::CommonDialog& Window::dialog(const std::string& n) const {
+  return d->get<units::CommonDialog>(n, "common dialog");
+}
 
 units::Unit* Window::find(const std::string& n) const {
   const auto it = d->byName.find(n);
@@ -180,7 +191,7 @@ Text Window::title() const { return d->title; }
 
 void Window::setTitle(const Text& title) {
   d->title = title;
-  if (d->widget) d->widget->setWindowTitle(units::DisplayText(title));
+  if (d->widget) d->widget->setWindowTitle(TitleForDisplay(title));
 }
 
 void Window::show() {
@@ -233,6 +244,7 @@ std::unique_ptr<Window> BuildWindow(const WindowTemplate& tpl, const std::vector
   top->setWindowFlags(flags);
   top->setFixedSize(std::max(1, tpl.outerWidth), std::max(1, tpl.outerHeight));
   top->setWindowIcon(DefaultIcon());
+  top->setWindowTitle(TitleForDisplay(Text()));  // the template's title is empty
   QPalette pal = top->palette();
   pal.setColor(QPalette::Window, units::ButtonFace());
   top->setPalette(pal);
@@ -271,8 +283,7 @@ std::unique_ptr<Window> BuildWindow(const WindowTemplate& tpl, const std::vector
         // The window's one tab control is made from the template's tab fields.
         if (spec.name == tpl.tabControl) continue;
         qFatal("window %s: tab control %s is not the window's tab control", tpl.name.c_str(), spec.name.c_str());
-      case UnitKind::CommonDialog:
-        continue;  // nothing of it is drawn on the window
+      case UnitKind::CommonDialog: unit = std::make_unique<units::CommonDialog>(spec.name); break;
     }
     if (!unit) qFatal("window %s: could not make the %s %s", tpl.name.c_str(), KindName(spec.kind), spec.name.c_str());
     // The look may already disable a unit (a total box); the template can only add to that.

@@ -113,6 +113,7 @@ class Window {
   units::TabControl& tabs(const std::string& name) const;
   units::StatusBar& statusBar(const std::string& name) const;
   units::WebView& web(const std::string& name) const;
+  units::CommonDialog& dialog(const std::string& name) const;
   units::Unit* find(const std::string& name) const;  // nullptr when missing
 
   Text title() const;

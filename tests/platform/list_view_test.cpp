@@ -176,6 +176,26 @@ TEST_F(ListViewTest, UserMakingAnotherRowCurrentRaisesTheEventWithTheRowSelected
   EXPECT_EQ(selectedInHandler, (std::vector<int>{2, 3, 2, 1, 0, 4}));
 }
 
+TEST_F(ListViewTest, DraggingAcrossRowsMakesOnlyThePressedRowCurrent) {
+  list->replaceRows(Parts(5));
+  QWidget* vp = view()->viewport();
+  const auto centre = [&](int row) { return view()->visualRect(view()->model()->index(row, 0)).center(); };
+  QMouseEvent press(QEvent::MouseButtonPress, centre(0), vp->mapToGlobal(centre(0)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &press);
+  for (int row = 1; row <= 3; ++row) {
+    QMouseEvent move(QEvent::MouseMove, centre(row), vp->mapToGlobal(centre(row)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(vp, &move);
+  }
+  QMouseEvent release(QEvent::MouseButtonRelease, centre(3), vp->mapToGlobal(centre(3)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &release);
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(list->currentRow(), 0);
+  EXPECT_EQ(list->selectedRow(), 0);
+}
+
 TEST_F(ListViewTest, ProgramChangesRaiseNothingAndMakeNoRowCurrent) {
   list->appendRow({"1", "a", "b", "c"});
   list->insertRow();

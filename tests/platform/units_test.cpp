@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -393,6 +394,16 @@ TEST_F(TabControlTest, HiddenPageIsNeverShown) {
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(tabs->openPage(i));
   EXPECT_FALSE(pageUnits[4]->visible());
   EXPECT_FALSE(tabs->openPage(4));
+
+  // The wheel over the strip turns no page, so it cannot reach the hidden one.
+  const QPoint at = bar()->tabRect(3).center();
+  for (int i = 0; i < 6; ++i) {
+    QWheelEvent wheel(at, bar()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar(), &wheel);
+  }
+  EXPECT_EQ(tabs->currentPage(), 3);
+  EXPECT_FALSE(pageUnits[4]->visible());
 }
 
 // --- status bar ------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -199,8 +200,9 @@ TEST_F(WindowTest, UnitsStandInTheirContainersWithTheirStartState) {
   EXPECT_FALSE(window->label("隐藏标签").visible());
   EXPECT_TRUE(window->edit("合计").disabled());  // the look disables it; the template does not undo that
 
-  // The common dialog draws nothing on the window.
-  EXPECT_EQ(window->find("通用对话框1"), nullptr);
+  // The common dialog is a unit of the window that draws nothing on it.
+  EXPECT_EQ(window->dialog("通用对话框1").widget(), nullptr);
+  EXPECT_FALSE(window->dialog("通用对话框1").visible());
 
   SetPageDisabled(tabs, 1, false);
   ASSERT_TRUE(tabs.openPage(1));
@@ -216,7 +218,7 @@ TEST_F(WindowTest, CreatedIsRaisedOnceByShowWithEveryUnitThere) {
                      ++created;
                      EXPECT_TRUE(window->isOpen());
                      for (const UnitSpec& s : SmallTemplate().units)
-                       if (s.kind != UnitKind::CommonDialog && !window->find(s.name)) missing.insert(s.name);
+                       if (!window->find(s.name)) missing.insert(s.name);
                    }}});
   EXPECT_EQ(created, 0);
   window->show();
@@ -269,6 +271,19 @@ TEST_F(WindowTest, TitleHoldsGbkAndShowsItConverted) {
   window->setTitle(title);
   EXPECT_EQ(window->title(), title);
   EXPECT_EQ(window->widget()->windowTitle(), QString::fromUtf8("中关村装机报价"));
+}
+
+TEST_F(WindowTest, TitleBarShowsTheTitleAsWrittenAndNothingForAnEmptyOne) {
+  auto window = Build();
+  window->show();
+  QWindow* handle = window->widget()->windowHandle();
+  ASSERT_NE(handle, nullptr);
+  // An empty title must not leave the window system to put the program's name there.
+  EXPECT_EQ(handle->title(), QString(QChar(0x200B)));
+  window->setTitle("报价[*]单"_gbk);
+  EXPECT_EQ(handle->title(), QString::fromUtf8("报价[*]单"));
+  window->setTitle(Text());
+  EXPECT_EQ(handle->title(), QString(QChar(0x200B)));
 }
 
 TEST_F(WindowTest, SoftLookupAndFatalLookup) {

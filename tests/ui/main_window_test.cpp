@@ -391,7 +391,6 @@ TEST_F(BuiltMainWindow, EachUnitShowsOnItsOwnPage) {
 
 TEST_F(BuiltMainWindow, UnitsHaveTheKindsTheHandlersUse) {
   for (const UnitSpec& spec : ui::MainWindowTemplate().units) {
-    if (spec.kind == UnitKind::CommonDialog) continue;
     SCOPED_TRACE(spec.name);
     units::Unit* unit = w().find(spec.name);
     ASSERT_NE(unit, nullptr);
@@ -403,6 +402,10 @@ TEST_F(BuiltMainWindow, UnitsHaveTheKindsTheHandlersUse) {
       case UnitKind::Button: EXPECT_NE(dynamic_cast<units::Button*>(unit), nullptr); break;
       case UnitKind::WebView: EXPECT_NE(dynamic_cast<units::WebView*>(unit), nullptr); break;
       case UnitKind::StatusBar: EXPECT_NE(dynamic_cast<units::StatusBar*>(unit), nullptr); break;
+      case UnitKind::CommonDialog:
+        EXPECT_NE(dynamic_cast<units::CommonDialog*>(unit), nullptr);
+        EXPECT_FALSE(unit->visible());  // never drawn on the window
+        break;
       default: break;
     }
   }

@@ -142,6 +142,15 @@ class ListTable : public QTableView {
     if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
     return QTableView::moveCursor(action, modifiers);
   }
+  // A drag with the button held does not move the current row from row to
+  // row: only the row pressed becomes current, as in a report list.
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (e->buttons() != Qt::NoButton) {
+      e->accept();
+      return;
+    }
+    QTableView::mouseMoveEvent(e);
+  }
   void focusInEvent(QFocusEvent* e) override {
     const bool hadCurrent = currentIndex().isValid();
     if (programChange) programChange(true);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
+#include <QWheelEvent>
 
 #include "platform/units/factory.h"
 
@@ -33,6 +34,9 @@ class Strip : public QTabBar {
     size.setHeight(kStripHeight);
     return size;
   }
+  // The wheel does not turn pages: QTabBar's wheel skips disabled tabs but
+  // not hidden ones, and would open the settings page.
+  void wheelEvent(QWheelEvent* e) override { e->accept(); }
 };
 
 class TabControlWidget : public QWidget {

@@ -167,6 +167,14 @@ class WebView : public Unit {
   std::unique_ptr<Impl> d;
 };
 
+// 通用对话框: a unit of the window that draws nothing there; it stands for the
+// system's file dialog, which it opens on demand.
+class CommonDialog : public Unit {
+ public:
+  explicit CommonDialog(std::string name);
+  ~CommonDialog() override;
+};
+
 // Free forms under the names the handlers use.
 inline void DeleteAllListRows(ListView& l) { l.deleteAllRows(); }
 inline int InsertListRow(ListView& l) { return l.insertRow(); }
