@@ -12,7 +12,8 @@
 // scripts/catalogue-server.sh), or else a private one started in a temporary
 // folder for this run and stopped at its end. The benchmark's parts and
 // brands (brand names starting "bench", replaced on every run) are generated
-// there through the admin socket.
+// there through the admin socket; on a server given by QUOVRA_BENCH_DB_ENV
+// they are removed again at exit, so its catalogue is left as it was.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QTimer>
@@ -79,29 +80,44 @@ struct Server {
   std::string error;
   testsupport::CatalogueEnv env;
   std::string clientConfig;  // 0600 option file with the desk's account for the client
+  int platforms = 0;         // rows of zuk_platform_b
 };
+
+// Every row the benchmark adds, and nothing else, has a brand starting "bench".
+constexpr const char* kRemoveBenchRows =
+    "DELETE FROM zuk_access_b WHERE brand LIKE 'bench%';\n"
+    "DELETE FROM zuk_brand_b WHERE brand LIKE 'bench%';\n";
+
+// Runs SQL text as the admin account over the server's socket.
+bool Admin(const testsupport::CatalogueEnv& env, const std::string& sqlFile) {
+  return Run({"mariadb", "--no-defaults", "--connect-timeout=5", "--socket=" + env.socket,
+              "--user=" + env.adminUser, "--default-character-set=utf8mb4", "zuk_k"},
+             sqlFile) == 0;
+}
 
 // This run's temporary folder (work files, and the server when we start one).
 std::string g_workDir;
 bool g_ownServer = false;
+// A server we were given, once we may have added rows to it.
+testsupport::CatalogueEnv g_givenServer;
+bool g_addedRows = false;
 void CleanUp() {
   if (g_workDir.empty()) return;
-  if (g_ownServer) Run({QUOVRA_SOURCE_DIR "/scripts/catalogue-server.sh", "stop", g_workDir + "/server"});
+  if (g_ownServer) {
+    Run({QUOVRA_SOURCE_DIR "/scripts/catalogue-server.sh", "stop", g_workDir + "/server"});
+  } else if (g_addedRows) {
+    const std::string sqlFile = g_workDir + "/remove.sql";
+    std::ofstream(sqlFile) << kRemoveBenchRows;
+    if (!Admin(g_givenServer, sqlFile))
+      std::fprintf(stderr, "could not remove the benchmark's rows (brands 'bench%%') from the server\n");
+  }
   Run({"rm", "-rf", g_workDir});
-}
-
-bool Admin(const Server& s, const std::string& sqlFile) {
-  return Run({"mariadb", "--no-defaults", "--socket=" + s.env.socket, "--user=" + s.env.adminUser,
-              "--default-character-set=utf8mb4", "zuk_k"},
-             sqlFile) == 0;
 }
 
 // The benchmark's rows: one xk brand per size, and many brands in each
 // start-up category so that the start-up appends are many.
 std::string BenchSql() {
-  std::string sql =
-      "DELETE FROM zuk_access_b WHERE brand LIKE 'bench%';\n"
-      "DELETE FROM zuk_brand_b WHERE brand LIKE 'bench%';\n";
+  std::string sql = kRemoveBenchRows;
   for (int size : {1000, 10000, 100000}) {
     const std::string brand = "bench" + std::to_string(size);
     sql += "INSERT INTO zuk_brand_b (brand, sort, paixu) VALUES ('" + brand + "', 'xk', 100);\n";
@@ -149,8 +165,26 @@ const Server& TheServer() {
     }
     const std::string sqlFile = g_workDir + "/bench.sql";
     std::ofstream(sqlFile) << BenchSql();
-    if (!Admin(s, sqlFile)) {
+    if (!g_ownServer) {
+      // Also a load that fails half-way may have added rows.
+      g_givenServer = s.env;
+      g_addedRows = true;
+    }
+    if (!Admin(s.env, sqlFile)) {
       s.error = "generating the benchmark rows through the admin socket failed";
+      return s;
+    }
+    DbConnection* c = DbConnect(s.env.host, s.env.user, s.env.password, "zuk_k", s.env.port);
+    if (DbExecute(c, "select count(*) as n from zuk_platform_b")) {
+      DbResult* r = DbStoreResult(c);
+      DbFirstRow(r);
+      Text n;
+      if (DbReadField(r, "n", n)) s.platforms = std::atoi(n.c_str());
+      DbFreeResult(r);
+    }
+    DbClose(c);
+    if (s.platforms <= 0) {
+      s.error = "cannot count the platforms of the catalogue";
       return s;
     }
     // The client reads the account from a private option file, never from
@@ -209,7 +243,7 @@ class StallMeter {
 // A shown main window whose start-up loads have ended.
 class Desk {
  public:
-  explicit Desk(const Server& s) {
+  explicit Desk(const Server& s) : platforms_(s.platforms) {
     desk::DeskSettings settings = desk::BuiltInSettings();
     settings.serverHost = s.env.host;
     settings.serverPort = std::to_string(s.env.port);
@@ -231,7 +265,7 @@ class Desk {
   bool startupDone(int times) const {
     for (int page = 3; page <= 12; ++page)
       if (m().tabs->pageDisabled(page)) return false;
-    if (m().platformList->rowCount() != 9 * times) return false;
+    if (m().platformList->rowCount() != platforms_ * times) return false;
     for (std::size_t i = 0; i < desk::kStartupLoadOrder.size(); ++i) {
       const int rows = m().categories[desk::kStartupLoadOrder[i]].brandList->rowCount();
       if (base_.empty() ? rows < kStartupBrandsPerCategory : rows != base_[i] * times) return false;
@@ -259,6 +293,7 @@ class Desk {
   }
 
  private:
+  int platforms_;
   std::unique_ptr<ui::DeskApp> app_;
   bool ok_ = false;
   std::vector<int> base_;  // brand rows per start-up list after the first start-up

@@ -8,8 +8,8 @@
 //   handshake. Right after connecting we ask the server for its default and
 //   switch the connection to it, so GBK bytes pass unconverted both ways and
 //   mysql_real_escape_string escapes for GBK (a trail byte may be 0x5C). If
-//   that switch fails the connection keeps the announced set; escaping then
-//   still matches what the server parses, because both use that set.
+//   either step fails the connection is closed and counts as not opened: on
+//   the announced set the server would transcode every GBK byte.
 // - mysql_real_escape_string is aware of multi-byte characters and escapes
 //   the lead byte of an invalid pair (BF 27 -> \BF\'), so no quote can be
 //   smuggled into a literal behind a lead byte.
@@ -55,15 +55,17 @@ void InitThread() {
 
 const char* OrNull(const Text& text) { return text.empty() ? nullptr : text.c_str(); }
 
-// Switches the connection to the server's default character set.
-void UseServerCharset(MYSQL* mysql) {
+// Switches the connection to the server's default character set; false when
+// that set could not be read or taken.
+bool UseServerCharset(MYSQL* mysql) {
   static constexpr char kQuery[] = "select @@character_set_server";
-  if (mysql_real_query(mysql, kQuery, sizeof kQuery - 1) != 0) return;
+  if (mysql_real_query(mysql, kQuery, sizeof kQuery - 1) != 0) return false;
   MYSQL_RES* res = mysql_store_result(mysql);
-  if (!res) return;
+  if (!res) return false;
   MYSQL_ROW row = mysql_fetch_row(res);
-  if (row && row[0] && *row[0]) mysql_set_character_set(mysql, row[0]);
+  const bool ok = row && row[0] && *row[0] && mysql_set_character_set(mysql, row[0]) == 0;
   mysql_free_result(res);
+  return ok;
 }
 
 }  // namespace
@@ -91,7 +93,10 @@ DbConnection* DbConnect(const Text& host, const Text& account, const Text& passw
     mysql_close(mysql);
     return nullptr;
   }
-  UseServerCharset(mysql);
+  if (!UseServerCharset(mysql)) {
+    mysql_close(mysql);
+    return nullptr;
+  }
   return new DbConnection{mysql};
 }
 

@@ -15,9 +15,11 @@ struct DbResult;      // a whole fetched result with its row cursor
 void SetDbConnectTimeout(unsigned seconds);
 unsigned DbConnectTimeout();
 
-// A fresh connection, or nullptr when connecting or logging in fails. Empty
-// host, account or password are passed as absent; port 0 is the library's
-// default. No socket name, no client flags, the server's default character set.
+// A fresh connection, or nullptr when connecting or logging in fails, or
+// when the connection cannot be put on the server's default character set
+// (GBK bytes would then be converted on the way). Empty host, account or
+// password are passed as absent; port 0 is the library's default. No socket
+// name, no client flags.
 DbConnection* DbConnect(const Text& host, const Text& account, const Text& password,
                         const Text& database, int port);
 // Sends the statement's bytes; true when the server accepted it.

@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "catalogue/catalogue_env.h"
@@ -122,12 +124,14 @@ class ClosedPort {
 // A TCP proxy for one connection to the catalogue server. The bytes from the
 // server to the client can be limited: after the limit the proxy either cuts
 // both sides (a connection lost mid-result) or stops forwarding and keeps
-// both sides open (a server that stops answering).
+// both sides open (a server that stops answering). With `cutAtClientBytes`,
+// the proxy cuts both sides as soon as the client sends those bytes.
 class Proxy {
  public:
   enum class Fault { Cut, Stall };
 
-  explicit Proxy(int upstreamPort) : upstreamPort_(upstreamPort) {
+  explicit Proxy(int upstreamPort, std::string cutAtClientBytes = {})
+      : upstreamPort_(upstreamPort), cutAtClientBytes_(std::move(cutAtClientBytes)) {
     listenFd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -179,6 +183,9 @@ class Proxy {
       if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         ssize_t n = read(client, buf, sizeof buf);
         if (n <= 0) break;
+        if (!cutAtClientBytes_.empty() &&
+            std::string_view(buf, static_cast<std::size_t>(n)).find(cutAtClientBytes_) != std::string_view::npos)
+          break;
         if (!stalled && send(server, buf, n, MSG_NOSIGNAL) != n) break;
       }
       if (!stalled && (p[1].revents & (POLLIN | POLLHUP | POLLERR))) {
@@ -206,6 +213,7 @@ class Proxy {
   }
 
   int upstreamPort_;
+  const std::string cutAtClientBytes_;
   int listenFd_ = -1;
   int port_ = 0;
   std::thread thread_;
@@ -258,7 +266,7 @@ TEST_F(DbTest, TableNamesMatchWithoutRegardToCase) {
   ASSERT_TRUE(c);
   Outcome upper = Query(c.get(), "select * from zuk_Platform_b order by sort", "Platform");
   Outcome lower = Query(c.get(), "select * from zuk_platform_b order by sort", "Platform");
-  ASSERT_EQ(upper.values.size(), 9u);
+  ASSERT_EQ(upper.values.size(), 10u);
   EXPECT_EQ(upper.values, lower.values);
   EXPECT_EQ(upper.values.front(), text::FromUtf8("测试平台一"));
 }
@@ -370,7 +378,7 @@ TEST_F(DbTest, GbkBytesPassUnconvertedBothWays) {
     sawTrail5C |= brand == "\xBF\x5C";
     ++rows;
   }
-  EXPECT_EQ(rows, 22);
+  EXPECT_EQ(rows, 24);
   EXPECT_TRUE(sawTrail5C) << "縗 is stored as BF 5C";
 
   // Client to server: the statement's bytes reach the server as GBK.
@@ -442,15 +450,38 @@ TEST_F(DbTest, EscapedPlatformNamesSelectExactlyTheirOwnRows) {
   EXPECT_EQ(cpusOf("P\\B").values, Gbk({"cpu P\\B"}));
   EXPECT_EQ(cpusOf("PB").values, Gbk({"cpu PB"}));
   EXPECT_EQ(cpusOf("縗平台"_gbk).values, Gbk({"cpu 縗平台"}));
+  EXPECT_EQ(cpusOf("平台縗"_gbk).values, Gbk({"cpu 平台縗"}));  // 5C right before the closing quote
   EXPECT_TRUE(cpusOf("空平台"_gbk).values.empty());
 
-  // Both names in one statement, as the motherboard load builds it.
-  Outcome boards = Query(c.get(),
-                       "select * from zuk_access_b where sort='zb' and brand='" + DbEscape(c.get(), "Z'B") +
-                           "' and Platform_ID=(select Platform_ID from zuk_platform_b where Platform='" +
-                           DbEscape(c.get(), "P'Q") + "') order by jg",
-                       "model");
-  EXPECT_EQ(boards.values, Gbk({"Z'B on P'Q"}));
+  // Both names in one statement, as the motherboard load builds it: a brand
+  // whose escape went wrong would swallow the platform's opening quote.
+  struct Board {
+    const char* brand;
+    const char* platform;
+    std::vector<Text> models;
+  };
+  const Board boards[] = {
+      {"Z'B", "P'Q", Gbk({"Z'B on P'Q"})},
+      {"Z'B", "P\\'Q", Gbk({"Z'B on P\\'Q"})},
+      {"主板甲", "P\\B", Gbk({"主板甲 P\\B"})},
+      {"主板甲", "PB", Gbk({"主板甲 PB"})},
+      {"主板甲", "縗平台", Gbk({"主板甲 縗平台"})},
+      {"主板甲", "平台縗", Gbk({"主板甲 平台縗"})},
+      {"縗", "测试平台一", Gbk({"縗 on 测试平台一"})},
+      {"縗\\", "测试平台一", Gbk({"縗\\ on 测试平台一"})},
+      {"縗", "平台縗", Gbk({"縗 on 平台縗"})},
+      {"縗\\", "平台縗", Gbk({"縗\\ on 平台縗"})},
+  };
+  for (const Board& k : boards) {
+    const Text brand = text::FromUtf8(k.brand), platform = text::FromUtf8(k.platform);
+    Outcome o = Query(c.get(),
+                      "select * from zuk_access_b where sort='zb' and brand='" + DbEscape(c.get(), brand) +
+                          "' and Platform_ID=(select Platform_ID from zuk_platform_b where Platform='" +
+                          DbEscape(c.get(), platform) + "') order by jg",
+                      "model");
+    EXPECT_TRUE(o.executed) << k.brand << " on " << k.platform;
+    EXPECT_EQ(o.values, k.models) << k.brand << " on " << k.platform;
+  }
 }
 
 // --- null handles ------------------------------------------------------------
@@ -526,6 +557,21 @@ TEST_F(DbTest, ServerThatStopsAfterItsGreetingGivesUpAfterConnectTimeout) {
   EXPECT_LT(took, 10.0);
 }
 
+// The connection is switched to the server's character set after logging in;
+// without the switch GBK bytes would be transcoded, so a connection lost
+// while switching counts as not opened.
+TEST_F(DbTest, ConnectionLostWhileTakingTheServersCharsetIsNotOpened) {
+  for (const char* step : {"select @@character_set_server", "SET NAMES"}) {
+    Proxy proxy(env.port, step);
+    DbConnection* c = Connect(proxy.port()).release();
+    EXPECT_EQ(c, nullptr) << step;
+    DbClose(c);
+  }
+  // Through the same proxy with no cut the connection opens.
+  Proxy proxy(env.port);
+  EXPECT_TRUE(Connect(proxy.port()));
+}
+
 TEST_F(DbTest, ConnectTimeoutDoesNotLimitASlowStatement) {
   ConnectTimeout shortened(1);
   Connection c = Connect();
@@ -539,7 +585,7 @@ TEST_F(DbTest, ConnectionCutDuringTheResultGivesNoResult) {
   Proxy proxy(env.port);
   Connection c = Connect(proxy.port());
   ASSERT_TRUE(c);
-  // About 36 000 rows of three models, far more than the bytes let through.
+  // About 74 000 rows of three models, far more than the bytes let through.
   proxy.Limit(64 * 1024, Proxy::Fault::Cut);
   EXPECT_TRUE(DbExecute(c.get(), "select a.model, b.model as m2, c.model as m3 from zuk_access_b a, "
                                  "zuk_access_b b, zuk_access_b c"));
@@ -588,7 +634,7 @@ TEST_F(DbTest, AccountCanOnlyRead) {
       "select * from mysql.user",
   };
   for (const char* s : writes) EXPECT_FALSE(DbExecute(c.get(), s)) << s;
-  EXPECT_EQ(Query(c.get(), "select count(*) as n from zuk_brand_b", "n").values, std::vector<Text>{"22"});
+  EXPECT_EQ(Query(c.get(), "select count(*) as n from zuk_brand_b", "n").values, std::vector<Text>{"24"});
 }
 
 TEST_F(DbTest, ParallelLoadsEachUseTheirOwnConnection) {

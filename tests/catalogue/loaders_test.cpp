@@ -1,7 +1,8 @@
 // The catalogue loads in a real main window against the real test catalogue:
 // start-up lists, brand choice, platform choice, motherboard choice, hostile
 // names, and faults of the server and of the connection. A small TCP relay in
-// front of the server holds or cuts a load's traffic where a test needs it.
+// front of the server holds, cuts or rewrites a load's traffic where a test
+// needs it.
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -55,19 +56,39 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 }
 
 // Counts the ticks of a timer on the UI thread: it only fires while the UI
-// thread answers.
+// thread answers, so a long gap between ticks is a stall.
 class Ticker {
  public:
-  Ticker() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { ++ticks_; });
+  Ticker() : last_(std::chrono::steady_clock::now()) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const auto now = std::chrono::steady_clock::now();
+      longestGap_ = std::max(longestGap_, now - last_);
+      last_ = now;
+      ++ticks_;
+    });
     timer_.start(10);
   }
   int ticks() const { return ticks_; }
+  // The longest time the UI thread went without a tick, up to now.
+  double longestGapMs() const {
+    const auto gap = std::max(longestGap_, std::chrono::steady_clock::now() - last_);
+    return std::chrono::duration<double, std::milli>(gap).count();
+  }
 
  private:
   QTimer timer_;
   int ticks_ = 0;
+  std::chrono::steady_clock::time_point last_;
+  std::chrono::steady_clock::duration longestGap_{};
 };
+
+// A stall this long would mean the UI thread itself waited for the server:
+// far above any scheduling delay, far below the connect time-outs used.
+constexpr double kStallMs = 1000;
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 Rows RowsOf(const units::ListView& list) {
   Rows rows;
@@ -125,6 +146,10 @@ int ClosedPort() {
   return ntohs(a.sin_port);
 }
 
+// Byte strings to replace, each by one of the same length, so that the
+// packets that carry them keep their lengths.
+using Rewrites = std::vector<std::pair<std::string, std::string>>;
+
 // A TCP relay on 127.0.0.1 in front of the catalogue server.
 //  Silent:       accepts and never answers (a server that never greets).
 //  HoldAtMarker: passes everything until the client sends `marker` (a bit
@@ -132,12 +157,30 @@ int ClosedPort() {
 //                until release().
 //  CutAtMarker:  passes the statement holding `marker`, then `cutAfter`
 //                bytes of the answer, then drops the connection.
+//  Rewrite:      passes whole protocol packets, with `toServer` replaced in
+//                what the client sends (a statement naming another table)
+//                and `toClient` in what the server sends (a result whose
+//                column is named otherwise).
 class Relay {
  public:
-  enum class Mode { Silent, HoldAtMarker, CutAtMarker };
+  enum class Mode { Silent, HoldAtMarker, CutAtMarker, Rewrite };
 
   Relay(int target, Mode mode, std::string marker = {}, std::size_t cutAfter = 0)
-      : target_(target), mode_(mode), marker_(std::move(marker)), cutAfter_(cutAfter) {
+      : Relay(target, mode, std::move(marker), cutAfter, {}, {}) {}
+  Relay(int target, Rewrites toServer, Rewrites toClient)
+      : Relay(target, Mode::Rewrite, {}, 0, std::move(toServer), std::move(toClient)) {}
+
+ private:
+  Relay(int target, Mode mode, std::string marker, std::size_t cutAfter, Rewrites toServer, Rewrites toClient)
+      : target_(target),
+        mode_(mode),
+        marker_(std::move(marker)),
+        cutAfter_(cutAfter),
+        toServer_(std::move(toServer)),
+        toClient_(std::move(toClient)) {
+    for (const Rewrites* r : {&toServer_, &toClient_})
+      for (const auto& [from, to] : *r)
+        if (from.size() != to.size()) ADD_FAILURE() << "a rewrite must keep the length: " << from;
     listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -150,6 +193,8 @@ class Relay {
     if (::pipe(wake_) != 0) wake_[0] = wake_[1] = -1;
     thread_ = std::thread([this] { run(); });
   }
+
+ public:
   ~Relay() {
     stop_ = true;
     poke();
@@ -176,6 +221,7 @@ class Relay {
     int client = -1, server = -1;
     std::string tail;  // the last client bytes, to find a marker split over reads
     std::string held;
+    std::string up, down;  // Rewrite: bytes of packets not yet whole, each way
     bool holding = false, cutting = false;
     std::size_t passed = 0;  // answer bytes passed since the marker (cutting)
   };
@@ -216,11 +262,35 @@ class Relay {
     }
     links_.push_back(std::move(l));
   }
+  // Sends the whole packets at the front of `pending` (3-byte little-endian
+  // length, sequence byte, body) with the rewrites applied to their bodies,
+  // and keeps the rest for the next read.
+  static void forwardPackets(std::string& pending, const Rewrites& rewrites, int fd) {
+    std::size_t at = 0;
+    while (pending.size() - at >= 4) {
+      const auto byte = [&](std::size_t i) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(pending[at + i]));
+      };
+      const std::size_t size = 4 + (byte(0) | byte(1) << 8 | byte(2) << 16);
+      if (pending.size() - at < size) break;
+      std::string packet = pending.substr(at, size);
+      for (const auto& [from, to] : rewrites)
+        for (std::size_t p = packet.find(from, 4); p != std::string::npos; p = packet.find(from, p + to.size()))
+          packet.replace(p, from.size(), to);
+      sendAll(fd, packet.data(), packet.size());
+      at += size;
+    }
+    pending.erase(0, at);
+  }
   void fromClient(Link& l) {
     char buf[65536];
     const ssize_t n = ::recv(l.client, buf, sizeof buf, 0);
     if (n <= 0) return drop(l);
     if (mode_ == Mode::Silent) return;
+    if (mode_ == Mode::Rewrite) {
+      l.up.append(buf, static_cast<std::size_t>(n));
+      return forwardPackets(l.up, toServer_, l.server);
+    }
     std::string chunk(buf, static_cast<std::size_t>(n));
     if (l.holding) {
       l.held += chunk;
@@ -243,6 +313,10 @@ class Relay {
     const ssize_t n = ::recv(l.server, buf, sizeof buf, 0);
     if (n <= 0) return drop(l);
     std::size_t k = static_cast<std::size_t>(n);
+    if (mode_ == Mode::Rewrite) {
+      l.down.append(buf, k);
+      return forwardPackets(l.down, toClient_, l.client);
+    }
     if (l.cutting) {
       k = std::min(k, cutAfter_ - l.passed);
       sendAll(l.client, buf, k);
@@ -295,6 +369,7 @@ class Relay {
   Mode mode_;
   std::string marker_;
   std::size_t cutAfter_;
+  Rewrites toServer_, toClient_;
   int listen_ = -1;
   int port_ = 0;
   int wake_[2] = {-1, -1};
@@ -345,7 +420,7 @@ class LoaderTest : public uitest::DeskTest {
   bool startupDone() const {
     for (int page = 3; page <= 12; ++page)
       if (m().tabs->pageDisabled(page)) return false;
-    return m().platformList->rowCount() == 9;
+    return m().platformList->rowCount() == 10;
   }
 
   units::ListView& brands(int category) const { return *row(category).brandList; }
@@ -398,7 +473,8 @@ TEST_F(LoaderTest, StartupFillsThePlatformAndTenBrandListsAndEnablesTheirPages) 
                                              {"縗平台", "尾字节为反斜杠的平台"},
                                              {"重复", "重复一"},
                                              {"空平台", ""},
-                                             {"重复", "重复二"}}));
+                                             {"重复", "重复二"},
+                                             {"平台縗", "名称以反斜杠尾字节结尾的平台"}}));
   // paixu numeric (9 before 10), a brand held twice listed twice, none for gq.
   const std::vector<std::pair<int, std::vector<std::string>>> expected = {
       {kXk, {"A'B", "A\\'B", "A\\B", "AB", "縗牌", "縗", "七彩", "影星"}},
@@ -427,28 +503,62 @@ TEST_F(LoaderTest, StartupFillsThePlatformAndTenBrandListsAndEnablesTheirPages) 
   EXPECT_FALSE(MessageBoxShown());
 }
 
-// Every start-up load meets a server that accepts and never greets.
-class SilentStartupTest : public LoaderTest {
+// ---- faults ----
+
+// What goes wrong with the server or the connection, in the fault tests.
+enum class Fault {
+  WrongPassword,        // the server refuses the log-in at once
+  ClosedPort,           // nothing listens
+  NeverGreets,          // accepts, never greets: the connect time-out ends it
+  DroppedMidResult,     // the connection drops while the result arrives
+  MissingTable,         // the statements name zuk_access_x, which does not exist
+  ColumnInAnotherCase,  // the results call the columns model and brand Model and Brand
+};
+
+// Every start-up load meets the fault.
+struct StartupFault {
+  const char* name;
+  Fault fault;
+  unsigned connectTimeout;  // seconds
+};
+
+void PrintTo(const StartupFault& c, std::ostream* os) { *os << c.name; }
+
+class StartupFaultTest : public LoaderTest, public testing::WithParamInterface<StartupFault> {
  protected:
   void SetUp() override {
     waitForStartup_ = false;
+    started_ = std::chrono::steady_clock::now();
     LoaderTest::SetUp();
   }
-  void adjustSettings(desk::DeskSettings& s) override { s.serverPort = std::to_string(relay_.port()); }
-  ConnectTimeout timeout_{2};
+  void adjustSettings(desk::DeskSettings& s) override {
+    if (GetParam().fault == Fault::NeverGreets) s.serverPort = std::to_string(relay_.port());
+    if (GetParam().fault == Fault::WrongPassword) s.serverPassword += "x";
+  }
+  ConnectTimeout timeout_{GetParam().connectTimeout};
   Relay relay_{Env().port, Relay::Mode::Silent};
+  std::chrono::steady_clock::time_point started_;
 };
 
-TEST_F(SilentStartupTest, PagesAreEnabledWithEmptyListsAfterTheTimeOutAndTheWindowStaysResponsive) {
+TEST_P(StartupFaultTest, PagesAreEnabledWithEmptyListsAndTheWindowStaysResponsive) {
+  const StartupFault& c = GetParam();
   Ticker ticker;
-  ASSERT_TRUE(WaitUntil([this] { return relay_.accepted() == 11; }));
-  for (int page = 3; page <= 12; ++page) EXPECT_TRUE(m().tabs->pageDisabled(page)) << page;
+  if (c.fault == Fault::NeverGreets) {
+    ASSERT_TRUE(WaitUntil([this] { return relay_.accepted() == 11; }));
+    for (int page = 3; page <= 12; ++page) EXPECT_TRUE(m().tabs->pageDisabled(page)) << page;
+  }
   ASSERT_TRUE(WaitUntil([this] {
     for (int page = 3; page <= 12; ++page)
       if (m().tabs->pageDisabled(page)) return false;
     return true;
   }));
-  EXPECT_GE(ticker.ticks(), 20) << "the UI thread stalled while the loads waited";
+  const double took = SecondsSince(started_);
+  if (c.fault == Fault::NeverGreets) {
+    EXPECT_GE(took, c.connectTimeout - 0.2) << "the loads ended before the connect time-out";
+  } else {
+    EXPECT_LT(took, c.connectTimeout / 2.0) << "a refused log-in should end the loads at once";
+  }
+  EXPECT_LT(ticker.longestGapMs(), kStallMs) << "the UI thread stalled while the loads waited";
   EXPECT_EQ(m().platformList->rowCount(), 0);
   for (int index : desk::kStartupLoadOrder) EXPECT_EQ(brands(index).rowCount(), 0);
   EXPECT_TRUE(m().tabs->pageDisabled(1));
@@ -456,16 +566,20 @@ TEST_F(SilentStartupTest, PagesAreEnabledWithEmptyListsAfterTheTimeOutAndTheWind
   EXPECT_FALSE(MessageBoxShown());
 }
 
+INSTANTIATE_TEST_SUITE_P(StartupFaults, StartupFaultTest,
+                         testing::Values(StartupFault{"NeverGreets", Fault::NeverGreets, 2},
+                                         StartupFault{"WrongPassword", Fault::WrongPassword, 10}));
+
 // ---- brand choice ----
 
 struct BrandCase {
-  const char* what;
+  const char* name;
   int category;
   int brand;  // row of the brand list
   Rows parts;
 };
 
-void PrintTo(const BrandCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BrandCase& c, std::ostream* os) { *os << c.name; }
 
 class BrandChoiceTest : public LoaderTest, public testing::WithParamInterface<BrandCase> {};
 
@@ -480,21 +594,20 @@ TEST_P(BrandChoiceTest, FillsThePartListByPrice) {
 INSTANTIATE_TEST_SUITE_P(
     Brands, BrandChoiceTest,
     testing::Values(
-        BrandCase{"equal prices in the server's order", kXk, 6,
+        BrandCase{"EqualPricesInServerOrder", kXk, 6,
                   {{"560", "七彩 X560 甲", "1年", "xk_2.jpg"},
                    {"560", "七彩 X560 乙", "质保两年", "xk_3.jpg"},
                    {"999", "七彩 X900", "3年", "xk_1.jpg"}}},
-        BrandCase{"NULL fields read as empty cells", kXk, 7, {{"300", "", "", ""}}},
-        BrandCase{"a brand listed twice", kYp, 1, {{"399", "星盘 1T", "3年", "yp_1.jpg"}}},
-        BrandCase{"a brand without parts", kYp, 2, {}},
+        BrandCase{"NullFieldsAsEmptyCells", kXk, 7, {{"300", "", "", ""}}},
+        BrandCase{"BrandListedTwice", kYp, 1, {{"399", "星盘 1T", "3年", "yp_1.jpg"}}},
+        BrandCase{"BrandWithoutParts", kYp, 2, {}},
         // Each hostile name selects its own part only, never its look-alike's.
-        BrandCase{"quote", kXk, 0, {{"101", "card A'B", "1年", "xk_ab1.jpg"}}},
-        BrandCase{"backslash and quote", kXk, 1, {{"102", "card A\\'B", "1年", "xk_ab2.jpg"}}},
-        BrandCase{"backslash", kXk, 2, {{"103", "card A\\B", "1年", "xk_ab3.jpg"}}},
-        BrandCase{"plain look-alike", kXk, 3, {{"104", "card AB", "1年", "xk_ab4.jpg"}}},
-        BrandCase{"trail byte 5C inside", kXk, 4, {{"105", "縗牌 一号", "2年", "xk_5c1.jpg"}}},
-        BrandCase{"trail byte 5C before the closing quote", kXk, 5, {{"106", "縗 二号", "2年", "xk_5c2.jpg"}}}),
-    [](const testing::TestParamInfo<BrandCase>& info) { return "case" + std::to_string(info.index); });
+        BrandCase{"Quote", kXk, 0, {{"101", "card A'B", "1年", "xk_ab1.jpg"}}},
+        BrandCase{"BackslashQuote", kXk, 1, {{"102", "card A\\'B", "1年", "xk_ab2.jpg"}}},
+        BrandCase{"Backslash", kXk, 2, {{"103", "card A\\B", "1年", "xk_ab3.jpg"}}},
+        BrandCase{"PlainLookAlike", kXk, 3, {{"104", "card AB", "1年", "xk_ab4.jpg"}}},
+        BrandCase{"TrailByte5CInside", kXk, 4, {{"105", "縗牌 一号", "2年", "xk_5c1.jpg"}}},
+        BrandCase{"TrailByte5CBeforeQuote", kXk, 5, {{"106", "縗 二号", "2年", "xk_5c2.jpg"}}}));
 
 TEST_F(LoaderTest, BrandChoiceKeepsOldRowsAndTheQuoteRowWhileTheListStaysDisabled) {
   const desk::PartCategory& xk = row(kXk);
@@ -548,49 +661,82 @@ TEST_F(LoaderTest, BrandsOfTwoCategoriesLoadSideBySide) {
   EXPECT_EQ(RowsOf(parts(kNc)), (Rows{{"199", "恒存 16G", "终身", "nc_1.jpg"}}));
 }
 
-// ---- faults: in each the list ends empty, the list is enabled again, and
-// nothing is shown ----
+// ---- faults of a choice: in each the list ends as the result allows, the
+// list is enabled again, nothing is shown and the UI thread keeps answering ----
 
-class FaultTest : public LoaderTest, public testing::WithParamInterface<int> {
+struct FaultCase {
+  const char* name;
+  Fault fault;
+  unsigned connectTimeout;  // seconds; a load ends well within it unless it waits for it
+  Rows parts;               // the brand load of xk 七彩: the part list afterwards
+  std::vector<std::string> boardBrands;  // the platform load of P'Q: 主板品牌列表框, column 0
+  std::vector<std::string> cpuModels;    // and cpu列表框, column 1
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class FaultTest : public LoaderTest, public testing::WithParamInterface<FaultCase> {
  protected:
   void breakServer() {
-    switch (GetParam()) {
-      case 0:  // wrong password: refused at once
+    switch (GetParam().fault) {
+      case Fault::WrongPassword:
         m().serverPasswordBox->setContent(Env().password + "x");
         break;
-      case 1:  // nothing listens
+      case Fault::ClosedPort:
         usePort(ClosedPort());
         break;
-      case 2:  // accepts, never greets
+      case Fault::NeverGreets:
         relay_ = std::make_unique<Relay>(Env().port, Relay::Mode::Silent);
-        usePort(relay_->port());
         break;
-      case 3:  // the connection drops while the result arrives
+      case Fault::DroppedMidResult:
         relay_ = std::make_unique<Relay>(Env().port, Relay::Mode::CutAtMarker, "from zuk_", 20);
-        usePort(relay_->port());
+        break;
+      case Fault::MissingTable:
+        relay_ = std::make_unique<Relay>(Env().port, Rewrites{{"zuk_access_b", "zuk_access_x"}}, Rewrites{});
+        break;
+      case Fault::ColumnInAnotherCase:
+        // Column definitions carry each name with its length byte in front.
+        relay_ = std::make_unique<Relay>(Env().port, Rewrites{},
+                                         Rewrites{{"\x05" "model", "\x05" "Model"}, {"\x05" "brand", "\x05" "Brand"}});
         break;
     }
+    if (relay_) usePort(relay_->port());
   }
-  ConnectTimeout timeout_{2};
+  // Starts a load with `choose` and waits for `list` to be enabled again;
+  // checks how long it took and that the UI thread answered meanwhile.
+  void timedLoad(const std::function<void()>& choose, const units::Unit& list) {
+    const FaultCase& c = GetParam();
+    Ticker ticker;
+    const auto start = std::chrono::steady_clock::now();
+    choose();
+    ASSERT_TRUE(list.disabled()) << "the choice started no load";
+    ASSERT_TRUE(waitEnabled(list));
+    const double took = SecondsSince(start);
+    if (c.fault == Fault::NeverGreets) {
+      EXPECT_GE(took, c.connectTimeout - 0.2) << "the load ended before the connect time-out";
+    } else {
+      EXPECT_LT(took, c.connectTimeout / 2.0) << "the load should end at once, not after the time-out";
+    }
+    EXPECT_LT(ticker.longestGapMs(), kStallMs) << "the UI thread stalled while the load ran";
+  }
+  ConnectTimeout timeout_{GetParam().connectTimeout};
   std::unique_ptr<Relay> relay_;
 };
 
-TEST_P(FaultTest, BrandLoadEmptiesThePartList) {
+TEST_P(FaultTest, BrandLoad) {
   parts(kXk).replaceRows({{"1", "old", "", ""}});
   breakServer();
-  Ticker ticker;
-  loadBrand(kXk, 6);
-  EXPECT_EQ(parts(kXk).rowCount(), 0);
+  ASSERT_TRUE(m().tabs->openPage(row(kXk).info->page));  // the page's first showing is not the load's
+  ASSERT_NO_FATAL_FAILURE(timedLoad([&] { chooseBrand(kXk, 6); }, brands(kXk)));
+  ExpectPriceOrdered(parts(kXk), GetParam().parts);
   EXPECT_FALSE(MessageBoxShown());
-  if (GetParam() == 2) {
-    EXPECT_GE(ticker.ticks(), 20) << "the UI thread stalled while the load waited";
-  }
   if (relay_) {
     EXPECT_EQ(relay_->accepted(), 1);
   }
 }
 
-TEST_P(FaultTest, PlatformLoadEndsWithEmptyListsAndEnabledPages) {
+TEST_P(FaultTest, PlatformLoad) {
+  const FaultCase& c = GetParam();
   loadPlatform(0);
   loadBrand(kZb, 0);
   ASSERT_GT(parts(kZb).rowCount(), 0);
@@ -598,11 +744,12 @@ TEST_P(FaultTest, PlatformLoadEndsWithEmptyListsAndEnabledPages) {
   row(kCpu).price->setCaption("800");
   row(kCpu).retail->setContent("900");
   breakServer();
-  loadPlatform(1);
+  ASSERT_TRUE(m().tabs->openPage(0));
+  ASSERT_NO_FATAL_FAILURE(timedLoad([&] { choosePlatform(1); }, *m().platformList));
   EXPECT_EQ(m().platformDescription->content(), "带引号的平台"_gbk);
-  EXPECT_EQ(brands(kZb).rowCount(), 0);
+  EXPECT_EQ(Column(brands(kZb), 0), c.boardBrands);
   EXPECT_EQ(parts(kZb).rowCount(), 0);
-  EXPECT_EQ(parts(kCpu).rowCount(), 0);
+  EXPECT_EQ(Column(parts(kCpu), 1), c.cpuModels);
   EXPECT_EQ(row(kZb).model->caption(), "");
   EXPECT_EQ(row(kCpu).price->caption(), "");
   EXPECT_EQ(m().channelTotal->content(), "0");
@@ -610,13 +757,44 @@ TEST_P(FaultTest, PlatformLoadEndsWithEmptyListsAndEnabledPages) {
   EXPECT_FALSE(m().tabs->pageDisabled(1));
   EXPECT_FALSE(m().tabs->pageDisabled(2));
   EXPECT_FALSE(MessageBoxShown());
+  if (relay_) {
+    EXPECT_EQ(relay_->accepted(), 1) << "one connection for both statements";
+  }
 }
 
-std::string FaultName(const testing::TestParamInfo<int>& info) {
-  static const char* const names[] = {"WrongPassword", "ClosedPort", "NeverGreets", "DroppedMidResult"};
-  return names[info.param];
+const std::vector<std::string> kBoardBrands = {"主板甲", "主板乙", "Z'B", "縗", "縗\\"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultTest,
+    testing::Values(FaultCase{"WrongPassword", Fault::WrongPassword, 10, {}, {}, {}},
+                    FaultCase{"ClosedPort", Fault::ClosedPort, 10, {}, {}, {}},
+                    FaultCase{"NeverGreets", Fault::NeverGreets, 2, {}, {}, {}},
+                    FaultCase{"DroppedMidResult", Fault::DroppedMidResult, 10, {}, {}, {}},
+                    // Only the statements naming the table fail: the board
+                    // brands come from zuk_brand_b.
+                    FaultCase{"MissingTable", Fault::MissingTable, 10, {}, kBoardBrands, {}},
+                    // The rows still come, with that cell empty in each.
+                    FaultCase{"ColumnInAnotherCase",
+                              Fault::ColumnInAnotherCase,
+                              10,
+                              {{"560", "", "1年", "xk_2.jpg"},
+                               {"560", "", "质保两年", "xk_3.jpg"},
+                               {"999", "", "3年", "xk_1.jpg"}},
+                              {"", "", "", "", ""},
+                              {""}}));
+
+// A failed motherboard brand statement does not stop the CPU statement that
+// follows it over the same connection.
+TEST_F(LoaderTest, PlatformLoadRunsTheCpuStatementAfterAFailedBrandStatement) {
+  Relay relay(Env().port, Rewrites{{"zuk_brand_b", "zuk_brand_x"}}, Rewrites{});
+  usePort(relay.port());
+  loadPlatform(1);
+  EXPECT_EQ(brands(kZb).rowCount(), 0);
+  EXPECT_EQ(Column(parts(kCpu), 1), (std::vector<std::string>{"cpu P'Q"}));
+  EXPECT_FALSE(m().tabs->pageDisabled(1));
+  EXPECT_FALSE(m().tabs->pageDisabled(2));
+  EXPECT_EQ(relay.accepted(), 1);
 }
-INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, testing::Range(0, 4), FaultName);
 
 // ---- platform choice ----
 
@@ -651,7 +829,7 @@ TEST_F(LoaderTest, PlatformChoiceFillsCpusAndBrandsAndEmptiesTheMotherboardAndCp
     EXPECT_EQ(r->quantity->content(), "1");
   }
   EXPECT_EQ(parts(kZb).rowCount(), 0);
-  EXPECT_EQ(Column(brands(kZb), 0), (std::vector<std::string>{"主板甲", "主板乙", "Z'B"}));
+  EXPECT_EQ(Column(brands(kZb), 0), (std::vector<std::string>{"主板甲", "主板乙", "Z'B", "縗", "縗\\"}));
   EXPECT_EQ(brands(kZb).selectedRow(), -1);
   ExpectPriceOrdered(parts(kCpu), {{"800", "芯核 四核 甲", "3年", "cpu_2.jpg", "A"},
                                    {"800", "芯核 四核 乙", "3年", "cpu_3.jpg", " a"},
@@ -669,12 +847,13 @@ TEST_F(LoaderTest, PlatformChoiceFillsCpusAndBrandsAndEmptiesTheMotherboardAndCp
 }
 
 struct PlatformCase {
+  const char* name;
   int platform;  // row of the platform list
   const char* description;
   std::vector<std::string> cpus;  // models
 };
 
-void PrintTo(const PlatformCase& c, std::ostream* os) { *os << "platform row " << c.platform; }
+void PrintTo(const PlatformCase& c, std::ostream* os) { *os << c.name; }
 
 class PlatformChoiceTest : public LoaderTest, public testing::WithParamInterface<PlatformCase> {};
 
@@ -683,33 +862,34 @@ TEST_P(PlatformChoiceTest, SelectsTheCpusOfExactlyThatPlatform) {
   loadPlatform(c.platform);
   EXPECT_EQ(text::ToUtf8(m().platformDescription->content()), c.description);
   EXPECT_EQ(Column(parts(kCpu), 1), c.cpus);
-  EXPECT_EQ(brands(kZb).rowCount(), 3);  // refilled whatever the CPUs
+  EXPECT_EQ(brands(kZb).rowCount(), 5);  // refilled whatever the CPUs
   EXPECT_FALSE(m().tabs->pageDisabled(1));
   EXPECT_FALSE(m().tabs->pageDisabled(2));
 }
 
+// Each hostile name selects its own CPUs only, never its look-alike's.
 INSTANTIATE_TEST_SUITE_P(Platforms, PlatformChoiceTest,
-                         testing::Values(PlatformCase{1, "带引号的平台", {"cpu P'Q"}},
-                                         PlatformCase{2, "引号的仿冒", {"cpu P\\'Q"}},
-                                         PlatformCase{3, "带反斜杠的平台", {"cpu P\\B"}},
-                                         PlatformCase{4, "反斜杠的仿冒", {"cpu PB"}},
-                                         PlatformCase{5, "尾字节为反斜杠的平台", {"cpu 縗平台"}},
-                                         // The name held twice: the server refuses the sub-query.
-                                         PlatformCase{6, "重复一", {}},
-                                         // No CPUs, and a NULL description.
-                                         PlatformCase{7, "", {}}));
+                         testing::Values(PlatformCase{"Quote", 1, "带引号的平台", {"cpu P'Q"}},
+                                         PlatformCase{"BackslashQuote", 2, "引号的仿冒", {"cpu P\\'Q"}},
+                                         PlatformCase{"Backslash", 3, "带反斜杠的平台", {"cpu P\\B"}},
+                                         PlatformCase{"PlainLookAlike", 4, "反斜杠的仿冒", {"cpu PB"}},
+                                         PlatformCase{"TrailByte5CInside", 5, "尾字节为反斜杠的平台", {"cpu 縗平台"}},
+                                         PlatformCase{"TrailByte5CBeforeQuote", 9, "名称以反斜杠尾字节结尾的平台",
+                                                      {"cpu 平台縗"}},
+                                         // The server refuses the sub-query.
+                                         PlatformCase{"NameHeldTwice", 6, "重复一", {}},
+                                         PlatformCase{"NoCpusAndNullBrief", 7, "", {}}));
 
 // ---- motherboard choice ----
 
 struct BoardCase {
-  int platform;
-  int brand;  // row of 主板品牌列表框: 主板甲, 主板乙, Z'B
+  const char* name;
+  int platform;  // row of the platform list
+  int brand;     // row of 主板品牌列表框: 主板甲, 主板乙, Z'B, 縗 and 縗\ in that order
   Rows boards;
 };
 
-void PrintTo(const BoardCase& c, std::ostream* os) {
-  *os << "platform row " << c.platform << ", brand row " << c.brand;
-}
+void PrintTo(const BoardCase& c, std::ostream* os) { *os << c.name; }
 
 class MotherboardChoiceTest : public LoaderTest, public testing::WithParamInterface<BoardCase> {};
 
@@ -727,18 +907,49 @@ TEST_P(MotherboardChoiceTest, FillsTheBoardsOfThatBrandAndPlatform) {
   EXPECT_EQ(m().channelTotal->content(), "stale");
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, MotherboardChoiceTest,
-                         testing::Values(BoardCase{0,
-                                                   0,
-                                                   {{"550", "主板甲 B4", "3年", "zb_4.jpg", "", ""},
-                                                    {"600", "主板甲 B3", "3年", "zb_3.jpg", "a ", ""},
-                                                    {"650", "主板甲 B2", "3年", "zb_2.jpg", "A", "1"},
-                                                    {"700", "主板甲 B1", "3年", "zb_1.jpg", "a", "a"}}},
-                                         BoardCase{0, 1, {}},
-                                         BoardCase{0, 2, {{"732", "Z'B on 测试平台一", "2年", "zb_zb1.jpg", "a", "a"}}},
-                                         BoardCase{1, 2, {{"730", "Z'B on P'Q", "2年", "zb_zb2.jpg", "a", ""}}},
-                                         BoardCase{2, 2, {{"731", "Z'B on P\\'Q", "2年", "zb_zb9.jpg", "a", ""}}},
-                                         BoardCase{1, 0, {{"710", "主板甲 P'Q", "3年", "zb_pq.jpg", "a", "a"}}}));
+// Both names enter one statement, the brand's literal first: each hostile
+// name, in either place, selects the boards of exactly that brand and
+// platform, never those of a look-alike.
+INSTANTIATE_TEST_SUITE_P(
+    Boards, MotherboardChoiceTest,
+    testing::Values(BoardCase{"InPriceOrder",
+                              0,
+                              0,
+                              {{"550", "主板甲 B4", "3年", "zb_4.jpg", "", ""},
+                               {"600", "主板甲 B3", "3年", "zb_3.jpg", "a ", ""},
+                               {"650", "主板甲 B2", "3年", "zb_2.jpg", "A", "1"},
+                               {"700", "主板甲 B1", "3年", "zb_1.jpg", "a", "a"}}},
+                    BoardCase{"BrandWithoutBoardsThere", 0, 1, {}},
+                    BoardCase{"QuoteBrand", 0, 2, {{"732", "Z'B on 测试平台一", "2年", "zb_zb1.jpg", "a", "a"}}},
+                    BoardCase{"QuoteBrandQuotePlatform", 1, 2, {{"730", "Z'B on P'Q", "2年", "zb_zb2.jpg", "a", ""}}},
+                    BoardCase{"QuoteBrandBackslashQuotePlatform",
+                              2,
+                              2,
+                              {{"731", "Z'B on P\\'Q", "2年", "zb_zb9.jpg", "a", ""}}},
+                    BoardCase{"QuotePlatform", 1, 0, {{"710", "主板甲 P'Q", "3年", "zb_pq.jpg", "a", "a"}}},
+                    BoardCase{"BackslashPlatform", 3, 0, {{"740", "主板甲 P\\B", "3年", "zb_pb1.jpg", "a", "a"}}},
+                    BoardCase{"PlainLookAlikePlatform", 4, 0, {{"741", "主板甲 PB", "3年", "zb_pb2.jpg", "a", "a"}}},
+                    BoardCase{"TrailByte5CInsidePlatform",
+                              5,
+                              0,
+                              {{"742", "主板甲 縗平台", "3年", "zb_5c1.jpg", "a", "a"}}},
+                    BoardCase{"TrailByte5CEndingPlatform",
+                              9,
+                              0,
+                              {{"743", "主板甲 平台縗", "3年", "zb_5c2.jpg", "a", "a"}}},
+                    BoardCase{"TrailByte5CEndingBrand", 0, 3, {{"750", "縗 on 测试平台一", "1年", "zb_t1.jpg", "a", ""}}},
+                    BoardCase{"TrailByte5CBrandLookAlike",
+                              0,
+                              4,
+                              {{"751", "縗\\ on 测试平台一", "1年", "zb_t2.jpg", "a", ""}}},
+                    BoardCase{"TrailByte5CEndingBrandAndPlatform",
+                              9,
+                              3,
+                              {{"752", "縗 on 平台縗", "1年", "zb_t3.jpg", "", "a"}}},
+                    BoardCase{"TrailByte5CBrandLookAlikeAndPlatform",
+                              9,
+                              4,
+                              {{"753", "縗\\ on 平台縗", "1年", "zb_t4.jpg", "", "a"}}}));
 
 // ---- the platform load and a motherboard load overlapping ----
 
@@ -768,7 +979,7 @@ TEST_F(LoaderTest, BoardsArrivingBeforeThePlatformLoadEmptiesTheListAreEmptied) 
   relay.release();
   ASSERT_TRUE(waitEnabled(*m().platformList));
   EXPECT_EQ(parts(kZb).rowCount(), 0);
-  EXPECT_EQ(brands(kZb).rowCount(), 3);
+  EXPECT_EQ(brands(kZb).rowCount(), 5);
   EXPECT_EQ(brands(kZb).selectedRow(), -1);
 }
 
@@ -779,7 +990,7 @@ TEST_F(LoaderTest, BoardsOfTheNewPlatformArrivingAfterTheEmptyingStay) {
   Relay relay(Env().port, Relay::Mode::HoldAtMarker, "sort='cpu'");
   throughRelay(relay, [&] { choosePlatform(1); });
   ASSERT_TRUE(WaitUntil([&] { return relay.holding() == 1; }));  // steps 3 to 5 are through
-  ASSERT_TRUE(WaitUntil([&] { return parts(kZb).rowCount() == 0 && brands(kZb).rowCount() == 3; }));
+  ASSERT_TRUE(WaitUntil([&] { return parts(kZb).rowCount() == 0 && brands(kZb).rowCount() == 5; }));
   loadBrand(kZb, 0);
   relay.release();
   ASSERT_TRUE(waitEnabled(*m().platformList));
@@ -868,14 +1079,14 @@ class ProcedureTest : public testing::Test {
 };
 
 struct ProcedureCase {
-  const char* what;
+  const char* name;
   const char* statement;
   catalogue::Columns columns;
   catalogue::Fill fill;
   Rows expected;  // the list starts with the row {"old", "row"}
 };
 
-void PrintTo(const ProcedureCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ProcedureCase& c, std::ostream* os) { *os << c.name; }
 
 class ProcedureCaseTest : public ProcedureTest, public testing::WithParamInterface<ProcedureCase> {};
 
@@ -895,39 +1106,38 @@ using catalogue::Fill;
 INSTANTIATE_TEST_SUITE_P(
     Results, ProcedureCaseTest,
     testing::Values(
-        ProcedureCase{"appended after the old rows",
+        ProcedureCase{"AppendedAfterOldRows",
                       "select brand, paixu from zuk_brand_b where sort='yp' order by paixu",
                       {"brand", "paixu"},
                       Fill::AppendEach,
                       {{"old", "row"}, {"星盘", "1"}, {"星盘", "2"}, {"磐石", "3"}}},
-        ProcedureCase{"replacing the old rows",
+        ProcedureCase{"ReplacingOldRows",
                       "select brand, paixu from zuk_brand_b where sort='nc'",
                       {"brand", "paixu"},
                       Fill::ReplaceAll,
                       {{"恒存", "1"}}},
         // Names are compared exactly: Brand is not brand, so that cell stays
         // empty in every row, and the row is still shown.
-        ProcedureCase{"a column named in another case",
+        ProcedureCase{"ColumnInAnotherCase",
                       "select brand as Brand, paixu from zuk_brand_b where sort='yp' order by paixu",
                       {"brand", "paixu"},
                       Fill::ReplaceAll,
                       {{"", "1"}, {"", "2"}, {"", "3"}}},
-        ProcedureCase{"two columns of one name: the first",
+        ProcedureCase{"FirstOfTwoEqualNames",
                       "select brand, 'second' as brand, NULL as paixu from zuk_brand_b where sort='nc'",
                       {"brand", "paixu"},
                       Fill::ReplaceAll,
                       {{"恒存", ""}}},
-        ProcedureCase{"a missing table leaves an appended list as it was",
+        ProcedureCase{"MissingTableKeepsAppendedList",
                       "select * from zuk_missing_b",
                       {"brand"},
                       Fill::AppendEach,
                       {{"old", "row"}}},
-        ProcedureCase{"a missing table empties a replaced list",
+        ProcedureCase{"MissingTableEmptiesReplacedList",
                       "select * from zuk_missing_b",
                       {"brand"},
                       Fill::ReplaceAll,
-                      {}}),
-    [](const testing::TestParamInfo<ProcedureCase>& info) { return "case" + std::to_string(info.index); });
+                      {}}));
 
 TEST_F(ProcedureTest, PortTextIsTakenByItsLeadingInteger) {
   std::string fullWidth;  // each digit as its GBK full-width form A3 B0..B9
