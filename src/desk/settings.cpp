@@ -282,7 +282,7 @@ std::string ConfigPath(int argc, char** argv) {
   }
   if (given) return *given;  // empty: LoadConfig reports the missing name
 
-  // The base directory specification ignores relative paths in the variable.
+  // XDG base directory rules: a relative path in the variable is ignored.
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && xdg[0] == '/') return std::string(xdg) + "/quovra/quovra.ini";
   const char* home = std::getenv("HOME");
