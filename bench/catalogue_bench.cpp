@@ -31,7 +31,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +42,7 @@
 #include "desk/settings.h"
 #include "platform/db.h"
 #include "platform/units/units.h"
+#include "support/pump.h"
 #include "ui/desk_app.h"
 
 extern char** environ;
@@ -201,16 +201,11 @@ const Server& TheServer() {
   return server;
 }
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 120s) {
-  QTimer wake;
-  wake.start(1);
-  const auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
+
+// How long a figure waits for a load before it is given up.
+constexpr std::chrono::milliseconds kLoadLimit = 120s;
 
 // The largest gap between ticks of a 1 ms timer on the UI thread.
 class StallMeter {
@@ -252,10 +247,10 @@ class Desk {
     settings.webHost = "127.0.0.1:1";  // no web traffic in the figures
     app_ = std::make_unique<ui::DeskApp>(settings);
     app_->show();
-    ok_ = WaitUntil([this] { return startupDone(1); });
+    ok_ = PumpUntil([this] { return startupDone(1); }, kLoadLimit);
     for (int index : desk::kStartupLoadOrder) base_.push_back(m().categories[index].brandList->rowCount());
     // Let the window settle (first layout, web views) before any figure.
-    WaitUntil([] { return false; }, 300ms);
+    PumpFor(300ms);
   }
   bool ok() const { return ok_; }
   const desk::MainUnits& m() const { return app_->units(); }
@@ -286,8 +281,8 @@ class Desk {
     if (!m().tabs->openPage(xk.info->page)) return false;
     xk.brandList->clickRow(row);
     if (!xk.brandList->disabled()) return false;  // no load started
-    const bool ended = WaitUntil(
-        [&] { return !xk.brandList->disabled() && xk.partList->rowCount() == expectedRows; });
+    const bool ended = PumpUntil(
+        [&] { return !xk.brandList->disabled() && xk.partList->rowCount() == expectedRows; }, kLoadLimit);
     if (ended) xk.partList->widget()->repaint();
     return ended;
   }
@@ -374,7 +369,8 @@ void BM_StartupLoadsStall(benchmark::State& state) {
     meter.start();
     catalogue::StartStartupLoads(desk.m());
     ++times;
-    if (!WaitUntil([&] { return desk.startupDone(times); })) return state.SkipWithError("the loads did not end");
+    if (!PumpUntil([&] { return desk.startupDone(times); }, kLoadLimit))
+      return state.SkipWithError("the loads did not end");
     worst = std::max(worst, meter.stopMs());
   }
   state.counters["worst_stall_ms"] = worst;
@@ -417,7 +413,7 @@ void BM_IdleStall(benchmark::State& state) {
   double worst = 0;
   for (auto _ : state) {
     meter.start();
-    WaitUntil([] { return false; }, 500ms);
+    PumpFor(500ms);
     worst = std::max(worst, meter.stopMs());
   }
   state.counters["worst_stall_ms"] = worst;

@@ -3,19 +3,15 @@
 #include <benchmark/benchmark.h>
 
 #include "desk/categories.h"
-#include "desk/settings.h"
 #include "platform/units/units.h"
 #include "quote/recalculate.h"
 #include "ui/desk_app.h"
+#include "ui/quiet_settings.h"
 
 namespace {
 
 void BM_RecalculateTotals(benchmark::State& state) {
-  desk::DeskSettings settings = desk::BuiltInSettings();
-  settings.serverHost = "127.0.0.1";
-  settings.serverPort = "1";
-  settings.webHost = "127.0.0.1:1";
-  ui::DeskApp app(settings);  // not shown: no start-up loads
+  ui::DeskApp app(uitest::QuietSettings());  // not shown: no start-up loads
   const desk::MainUnits& m = app.units();
   // A full quotation: every row with a part and a retail price.
   for (int k = 0; k < desk::kCategoryCount; ++k) {

@@ -24,7 +24,14 @@ for ((i = 0; i < ${#args[@]}; i++)); do
     --config=*) config=${args[i]#--config=} ;;
   esac
 done
-user_config="${XDG_CONFIG_HOME:-$HOME/.config}/quovra/quovra.ini"
+# The desk's own rule: an absolute XDG_CONFIG_HOME, else the home folder's .config.
+if [[ ${XDG_CONFIG_HOME:-} == /* ]]; then
+  config_home=$XDG_CONFIG_HOME
+else
+  home=${HOME:-$(getent passwd "$(id -un)" | cut -d: -f6)}
+  config_home=$home/.config
+fi
+user_config="$config_home/quovra/quovra.ini"
 if [ -z "$config" ] && [ ! -f "$user_config" ]; then
   state="$build/sample"
   mkdir -p "$state"

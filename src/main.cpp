@@ -4,9 +4,6 @@
 //
 // --screenshot writes DIR/main-window.png and DIR/info-window.png once the
 // main window has been shown for a while, then ends the program.
-#include <QApplication>
-#include <QTimer>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,14 +65,6 @@ std::string ParseOptions(int argc, char** argv, Options& o) {
   return {};
 }
 
-// Workers are never waited for and may still be running: end without static
-// destructors, after flushing what was written.
-[[noreturn]] void End(int code) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::_Exit(code);
-}
-
 bool Save(const ui::Window& window, const std::filesystem::path& file) {
   if (SaveWindowPng(window, file.string())) return true;
   std::fprintf(stderr, "quovra: cannot write %s\n", file.string().c_str());
@@ -89,14 +78,14 @@ void TakeScreenshots(const ui::DeskApp& desk, const std::filesystem::path& dir) 
   std::filesystem::create_directories(dir, ec);
   if (ec) {
     std::fprintf(stderr, "quovra: cannot create %s: %s\n", dir.string().c_str(), ec.message().c_str());
-    End(1);
+    EndProgram(1);
   }
-  if (!Save(desk.window(), dir / "main-window.png")) End(1);
+  if (!Save(desk.window(), dir / "main-window.png")) EndProgram(1);
   auto info = ui::BuildWindow(ui::InfoWindowTemplate(), {}, {}).release();
   info->show();
-  QTimer::singleShot(1000, [info, dir] {
+  RunLater(1000, [info, dir] {
     const bool ok = Save(*info, dir / "info-window.png");
-    End(ok ? 0 : 1);
+    EndProgram(ok ? 0 : 1);
   });
 }
 
@@ -126,13 +115,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  QApplication app(argc, argv);
-  auto desk = std::make_unique<ui::DeskApp>(config.settings);
-  desk->show();
-  if (!options.screenshotDir.empty()) {
-    const std::filesystem::path dir = options.screenshotDir;
-    QTimer::singleShot(options.screenshotDelayMs, [&desk, dir] { TakeScreenshots(*desk, dir); });
-  }
-  const int code = app.exec();
-  End(code);
+  std::unique_ptr<ui::DeskApp> desk;
+  RunApplication(argc, argv, [&] {
+    desk = std::make_unique<ui::DeskApp>(config.settings);
+    desk->show();
+    if (!options.screenshotDir.empty()) {
+      const std::filesystem::path dir = options.screenshotDir;
+      RunLater(options.screenshotDelayMs, [&desk, dir] { TakeScreenshots(*desk, dir); });
+    }
+  });
 }

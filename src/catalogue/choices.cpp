@@ -133,11 +133,11 @@ void LoadPlatformParts(const SettingsBoxes& boxes, const desk::MainUnits& m) {
   // 7. One close, after both results are freed.
   DbClose(connection);
   // 8.-10. The two rows now count with no channel price.
-  ui::post([m, platformList] {
+  ui::post([m, platformList, zbPage = zb.info->page, cpuPage = cpu.info->page] {
     quote::RecalculateTotals(m);
     platformList->setDisabled(false);
-    units::SetPageDisabled(*m.tabs, 1, false);
-    units::SetPageDisabled(*m.tabs, 2, false);
+    units::SetPageDisabled(*m.tabs, zbPage, false);
+    units::SetPageDisabled(*m.tabs, cpuPage, false);
   });
 }
 

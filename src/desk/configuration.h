@@ -1,7 +1,7 @@
 #pragma once
 // The settings of the run. The six box-held fields live in their boxes on the
 // settings page and are read from there at each use; webHost and footerLines
-// have no unit and are read from here.
+// have no unit and are kept here for the handlers that need them.
 #include "desk/settings.h"
 
 namespace desk {

@@ -12,7 +12,7 @@ MainUnits ResolveMainUnits(ui::Window& w) {
   MainUnits m;
   m.window = &w;
   m.categories = ResolveCategories(w);
-  m.tabs = &w.tabs("光驱选择夹");
+  m.tabs = &w.tabs(kTabControlName);
   m.platformList = &w.list("平台列表框");
   m.platformDescription = &w.edit("平台说明框");
   m.motherboardHint = &w.label("主板标签1");

@@ -19,6 +19,9 @@ class Window;
 
 namespace desk {
 
+// The main window's tab control, whose pages the categories live on.
+inline constexpr const char* kTabControlName = "光驱选择夹";
+
 struct MainUnits {
   ui::Window* window = nullptr;
   std::array<PartCategory, kCategoryCount> categories{};  // table order

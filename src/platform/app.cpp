@@ -1,6 +1,8 @@
 #include "platform/app.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <netdb.h>
 #include <poll.h>
@@ -10,6 +12,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -116,4 +119,20 @@ bool DisplayAvailable() {
   if (!wantsX && !wayland.empty() && WaylandAnswers(wayland)) return true;
   if (!wantsWayland && !display.empty() && XDisplayAnswers(display)) return true;
   return false;
+}
+
+void RunApplication(int& argc, char** argv, const std::function<void()>& started) {
+  QApplication app(argc, argv);
+  if (started) started();
+  EndProgram(app.exec());
+}
+
+void EndProgram(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(code);
+}
+
+void RunLater(int ms, std::function<void()> task) {
+  QTimer::singleShot(ms, QCoreApplication::instance(), std::move(task));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Process set-up that must happen before the QApplication is constructed.
 
 // Shares OpenGL contexts (QtWebEngine requires it), turns the web engine's
@@ -13,3 +14,16 @@ void PrepareApplication();
 // answer a connection; any other platform chosen by QT_QPA_PLATFORM
 // (offscreen, vnc, ...) counts as there.
 bool DisplayAvailable();
+
+// Runs the program: makes the application object, calls `started` once it
+// exists (build and show the windows there), and when the last window has
+// closed ends the process with the event loop's exit code. Workers are never
+// waited for and may still be running then, so the process ends without
+// static destructors, after flushing what was written.
+[[noreturn]] void RunApplication(int& argc, char** argv, const std::function<void()>& started);
+
+// Ends the process at once with `code`, the same way.
+[[noreturn]] void EndProgram(int code);
+
+// Runs `task` on the UI thread after `ms` milliseconds of the event loop.
+void RunLater(int ms, std::function<void()> task);

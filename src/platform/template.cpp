@@ -158,12 +158,7 @@ Window::~Window() {
   Created = nullptr;
   Closed = nullptr;
   if (d->widget) d->widget->onClose = nullptr;
-  for (auto& unit : d->units) {
-    if (auto* u = dynamic_cast<units::EditBox*>(unit.get())) u->ContentChanged = nullptr;
-    if (auto* u = dynamic_cast<units::Label*>(unit.get())) u->DoubleClicked = nullptr;
-    if (auto* u = dynamic_cast<units::ListView*>(unit.get())) u->CurrentRowChanged = nullptr;
-    if (auto* u = dynamic_cast<units::Button*>(unit.get())) u->Clicked = nullptr;
-  }
+  for (auto& unit : d->units) unit->clearEvents();
   if (d->widget) d->widget->hide();
   while (!d->units.empty()) d->units.pop_back();  // the tab control, made first, goes last
   delete d->widget.data();
@@ -203,8 +198,7 @@ void Window::show() {
   d->widget->activateWindow();
   if (!d->createdRaised) {
     d->createdRaised = true;
-    const std::function<void()> handler = Created;
-    if (handler) handler();
+    units::Raise(Created);
   }
 }
 
@@ -315,10 +309,7 @@ std::unique_ptr<Window> BuildWindow(const WindowTemplate& tpl, const std::vector
 
   // Units are complete; the bindings come last.
   auto window = std::make_unique<Window>(std::move(impl));
-  top->onClose = [w = window.get()] {
-    const std::function<void()> handler = w->Closed;
-    if (handler) handler();
-  };
+  top->onClose = [w = window.get()] { units::Raise(w->Closed); };
   for (const Binding& b : bindings) {
     if (b.unit.empty()) {
       if (b.event != EventKind::Created) qFatal("window %s: only Created is bound to the window", tpl.name.c_str());

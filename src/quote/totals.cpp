@@ -45,8 +45,8 @@ TotalTexts ComputeTotals(const std::array<RowTexts, desk::kCategoryCount>& rows)
   const double r = Shown(out.retailTotal, retail);
   const double c = Shown(out.channelTotal, channel);
   out.profit = ToText(r - c);
-  out.channelCapitals = AmountInCapitals(Shown(out.channelTotal, channel));
-  out.retailCapitals = AmountInCapitals(Shown(out.retailTotal, retail));
+  out.channelCapitals = AmountInCapitals(c);
+  out.retailCapitals = AmountInCapitals(r);
   return out;
 }
 

@@ -8,7 +8,7 @@
 
 namespace ui {
 
-inline constexpr const char* kMainTabControl = "光驱选择夹";
+inline constexpr const char* kMainTabControl = desk::kTabControlName;
 inline constexpr int kSettingsPage = 13;  // 系统信息, never shown
 
 WindowTemplate MainWindowTemplate();

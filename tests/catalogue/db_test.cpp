@@ -4,8 +4,6 @@
 // stream.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,12 +20,17 @@
 #include <vector>
 
 #include "catalogue/catalogue_env.h"
+#include "catalogue/net_faults.h"
 #include "platform/db.h"
 #include "platform/text.h"
 #include "support/test_support.h"
 
 namespace {
 
+using netfaults::ClosedPort;
+using netfaults::ConnectTimeout;
+using netfaults::LoopbackListener;
+using netfaults::SecondsSince;
 using testsupport::CatalogueEnv;
 using testsupport::Hex;
 using Clock = std::chrono::steady_clock;
@@ -40,10 +43,6 @@ struct FreeResult {
 };
 using Connection = std::unique_ptr<DbConnection, CloseConnection>;
 using Result = std::unique_ptr<DbResult, FreeResult>;
-
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // What a loader sees of a statement: whether it ran, whether a result came,
 // and one column of every row walked the way the loaders walk it.
@@ -75,52 +74,6 @@ std::vector<Text> Gbk(std::initializer_list<const char*> utf8) {
   return out;
 }
 
-// A listening socket on 127.0.0.1 that nobody ever accepts from: the kernel
-// completes the TCP handshake and then nothing is ever sent.
-class SilentServer {
- public:
-  SilentServer() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd_, 8);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
-  ~SilentServer() { close(fd_); }
-  SilentServer(const SilentServer&) = delete;
-  SilentServer& operator=(const SilentServer&) = delete;
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
-
-// A port that is bound but not listening: connecting to it is refused at once.
-class ClosedPort {
- public:
-  ClosedPort() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
-  ~ClosedPort() { close(fd_); }
-  int port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
-
 // A TCP proxy for one connection to the catalogue server. The bytes from the
 // server to the client can be limited: after the limit the proxy either cuts
 // both sides (a connection lost mid-result) or stops forwarding and keeps
@@ -132,23 +85,13 @@ class Proxy {
 
   explicit Proxy(int upstreamPort, std::string cutAtClientBytes = {})
       : upstreamPort_(upstreamPort), cutAtClientBytes_(std::move(cutAtClientBytes)) {
-    listenFd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(listenFd_, 1);
-    socklen_t len = sizeof a;
-    getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
     thread_ = std::thread([this] { Pump(); });
   }
   ~Proxy() {
     stop_ = true;
     thread_.join();
-    close(listenFd_);
   }
-  int port() const { return port_; }
+  int port() const { return listener_.port(); }
 
   // From now on, let at most `bytes` more bytes through from the server.
   void Limit(long bytes, Fault fault) {
@@ -165,16 +108,12 @@ class Proxy {
   void Pump() {
     int client = -1, server = -1;
     while (!stop_ && client < 0) {
-      pollfd p{listenFd_, POLLIN, 0};
-      if (poll(&p, 1, 50) > 0) client = accept(listenFd_, nullptr, nullptr);
+      pollfd p{listener_.fd(), POLLIN, 0};
+      if (poll(&p, 1, 50) > 0) client = accept(listener_.fd(), nullptr, nullptr);
     }
     if (client < 0) return;
-    server = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(upstreamPort_));
-    if (connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) stop_ = true;
+    server = netfaults::ConnectLoopback(upstreamPort_);
+    if (server < 0) stop_ = true;
     bool stalled = false;
     char buf[16384];
     while (!stop_) {
@@ -214,23 +153,12 @@ class Proxy {
 
   int upstreamPort_;
   const std::string cutAtClientBytes_;
-  int listenFd_ = -1;
-  int port_ = 0;
+  netfaults::LoopbackListener listener_{1};
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<long> budget_{-1};
   std::atomic<Fault> fault_{Fault::Cut};
   std::atomic<bool> firstPacketOnly_{false};
-};
-
-// Shortens the connect time-out for one test.
-class ConnectTimeout {
- public:
-  explicit ConnectTimeout(unsigned seconds) : old_(DbConnectTimeout()) { SetDbConnectTimeout(seconds); }
-  ~ConnectTimeout() { SetDbConnectTimeout(old_); }
-
- private:
-  unsigned old_;
 };
 
 class DbTest : public ::testing::Test {
@@ -534,7 +462,8 @@ TEST_F(DbTest, UnreachablePortsFail) {
 
 TEST_F(DbTest, ServerThatNeverGreetsGivesUpAfterConnectTimeout) {
   ConnectTimeout shortened(2);
-  SilentServer silent;
+  // Listens, never accepts: the kernel completes the handshake, then nothing is sent.
+  LoopbackListener silent(8);
   auto start = Clock::now();
   DbConnection* c = DbConnect(env.host, env.user, env.password, "zuk_k", silent.port());
   double took = SecondsSince(start);

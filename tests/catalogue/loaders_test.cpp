@@ -4,14 +4,10 @@
 // front of the server holds, cuts or rewrites a load's traffic where a test
 // needs it.
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,12 +18,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "catalogue/catalogue_env.h"
 #include "catalogue/load.h"
+#include "catalogue/net_faults.h"
 #include "desk/categories.h"
 #include "platform/db.h"
 #include "platform/template.h"
@@ -43,17 +41,15 @@ using Rows = std::vector<std::vector<std::string>>;  // cells as UTF-8, for read
 
 // ---- helpers ---------------------------------------------------------------
 
-// Pumps the UI thread's events until `done` holds or the deadline passes.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 60s) {
-  QTimer wake;  // so WaitForMoreEvents never sleeps past a check
-  wake.start(5);
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
+using netfaults::ClosedPort;
+using netfaults::ConnectTimeout;
+using netfaults::SecondsSince;
+using testsupport::EncodedImage;
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
+
+// How long a test waits for a load, or for what a relay sees of one.
+constexpr std::chrono::milliseconds kLoadLimit = 60s;
 
 // Counts the ticks of a timer on the UI thread: it only fires while the UI
 // thread answers, so a long gap between ticks is a stall.
@@ -85,10 +81,6 @@ class Ticker {
 // A stall this long would mean the UI thread itself waited for the server:
 // far above any scheduling delay, far below the connect time-outs used.
 constexpr double kStallMs = 1000;
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 Rows RowsOf(const units::ListView& list) {
   Rows rows;
@@ -123,27 +115,6 @@ bool MessageBoxShown() {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (qobject_cast<QMessageBox*>(w) && w->isVisible()) return true;
   return false;
-}
-
-units::Bytes SomePicture() {
-  QImage image(8, 8, QImage::Format_RGB32);
-  image.fill(Qt::red);
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "BMP");
-  return units::Bytes(buffer.data().constData(), static_cast<std::size_t>(buffer.data().size()));
-}
-
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
 }
 
 // Byte strings to replace, each by one of the same length, so that the
@@ -181,15 +152,6 @@ class Relay {
     for (const Rewrites* r : {&toServer_, &toClient_})
       for (const auto& [from, to] : *r)
         if (from.size() != to.size()) ADD_FAILURE() << "a rewrite must keep the length: " << from;
-    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(listen_, 32);
-    socklen_t len = sizeof a;
-    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
     if (::pipe(wake_) != 0) wake_[0] = wake_[1] = -1;
     thread_ = std::thread([this] { run(); });
   }
@@ -203,11 +165,10 @@ class Relay {
       closeFd(l.client);
       closeFd(l.server);
     }
-    closeFd(listen_);
     closeFd(wake_[0]);
     closeFd(wake_[1]);
   }
-  int port() const { return port_; }
+  int port() const { return listener_.port(); }
   int accepted() const { return accepted_; }
   int holding() const { return holding_; }      // connections held at the marker
   int finished() const { return finished_; }  // connections closed by either side
@@ -249,17 +210,10 @@ class Relay {
   }
   void accept() {
     Link l;
-    l.client = ::accept(listen_, nullptr, nullptr);
+    l.client = ::accept(listener_.fd(), nullptr, nullptr);
     if (l.client < 0) return;
     ++accepted_;
-    if (mode_ != Mode::Silent) {
-      l.server = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = htons(static_cast<uint16_t>(target_));
-      if (::connect(l.server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) closeFd(l.server);
-    }
+    if (mode_ != Mode::Silent) l.server = netfaults::ConnectLoopback(target_);
     links_.push_back(std::move(l));
   }
   // Sends the whole packets at the front of `pending` (3-byte little-endian
@@ -336,7 +290,7 @@ class Relay {
           l.held.clear();
         }
       }
-      std::vector<pollfd> fds{{listen_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+      std::vector<pollfd> fds{{listener_.fd(), POLLIN, 0}, {wake_[0], POLLIN, 0}};
       std::vector<std::pair<std::size_t, bool>> who;  // link, is client
       for (std::size_t i = 0; i < links_.size(); ++i) {
         if (links_[i].client >= 0) {
@@ -370,23 +324,12 @@ class Relay {
   std::string marker_;
   std::size_t cutAfter_;
   Rewrites toServer_, toClient_;
-  int listen_ = -1;
-  int port_ = 0;
+  netfaults::LoopbackListener listener_{32};
   int wake_[2] = {-1, -1};
   std::vector<Link> links_;  // relay thread only
   std::atomic<bool> stop_{false}, release_{false};
   std::atomic<int> accepted_{0}, holding_{0}, finished_{0};
   std::thread thread_;
-};
-
-// The connect time-out for one test.
-class ConnectTimeout {
- public:
-  explicit ConnectTimeout(unsigned seconds) : saved_(DbConnectTimeout()) { SetDbConnectTimeout(seconds); }
-  ~ConnectTimeout() { SetDbConnectTimeout(saved_); }
-
- private:
-  unsigned saved_;
 };
 
 // ---- the desk against the test catalogue -----------------------------------
@@ -412,7 +355,7 @@ class LoaderTest : public uitest::DeskTest {
     app_ = std::make_unique<ui::DeskApp>(settings_);
     app_->show();
     if (waitForStartup_) {
-      ASSERT_TRUE(WaitUntil([this] { return startupDone(); })) << "start-up loads did not end";
+      ASSERT_TRUE(PumpUntil([this] { return startupDone(); }, kLoadLimit)) << "start-up loads did not end";
     }
   }
   virtual void adjustSettings(desk::DeskSettings&) {}
@@ -438,7 +381,7 @@ class LoaderTest : public uitest::DeskTest {
     m().platformList->clickRow(index);
   }
   bool waitEnabled(const units::Unit& unit) const {
-    return WaitUntil([&unit] { return !unit.disabled(); });
+    return PumpUntil([&unit] { return !unit.disabled(); }, kLoadLimit);
   }
   // Chooses a platform and waits for its load to end.
   void loadPlatform(int index) const {
@@ -457,7 +400,7 @@ class LoaderTest : public uitest::DeskTest {
     usePort(relay.port());
     const int before = relay.accepted();
     start();
-    EXPECT_TRUE(WaitUntil([&] { return relay.accepted() > before; }));
+    EXPECT_TRUE(PumpUntil([&] { return relay.accepted() > before; }, kLoadLimit));
     useServer();
   }
 
@@ -544,14 +487,16 @@ TEST_P(StartupFaultTest, PagesAreEnabledWithEmptyListsAndTheWindowStaysResponsiv
   const StartupFault& c = GetParam();
   Ticker ticker;
   if (c.fault == Fault::NeverGreets) {
-    ASSERT_TRUE(WaitUntil([this] { return relay_.accepted() == 11; }));
+    ASSERT_TRUE(PumpUntil([this] { return relay_.accepted() == 11; }, kLoadLimit));
     for (int page = 3; page <= 12; ++page) EXPECT_TRUE(m().tabs->pageDisabled(page)) << page;
   }
-  ASSERT_TRUE(WaitUntil([this] {
-    for (int page = 3; page <= 12; ++page)
-      if (m().tabs->pageDisabled(page)) return false;
-    return true;
-  }));
+  ASSERT_TRUE(PumpUntil(
+      [this] {
+        for (int page = 3; page <= 12; ++page)
+          if (m().tabs->pageDisabled(page)) return false;
+        return true;
+      },
+      kLoadLimit));
   const double took = SecondsSince(started_);
   if (c.fault == Fault::NeverGreets) {
     EXPECT_GE(took, c.connectTimeout - 0.2) << "the loads ended before the connect time-out";
@@ -611,7 +556,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LoaderTest, BrandChoiceKeepsOldRowsAndTheQuoteRowWhileTheListStaysDisabled) {
   const desk::PartCategory& xk = row(kXk);
-  xk.picture->setPicture(SomePicture());
+  xk.picture->setPicture(EncodedImage(8, 8, Qt::red, "BMP"));
   ASSERT_TRUE(xk.picture->hasPicture());
   xk.price->setCaption("560");
   xk.model->setCaption("old model"_gbk);
@@ -628,10 +573,10 @@ TEST_F(LoaderTest, BrandChoiceKeepsOldRowsAndTheQuoteRowWhileTheListStaysDisable
   throughRelay(relay, [&] { chooseBrand(kXk, 6); });
   EXPECT_TRUE(brands(kXk).disabled());
   EXPECT_FALSE(xk.picture->hasPicture());
-  ASSERT_TRUE(WaitUntil([&] { return relay.holding() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return relay.holding() == 1; }, kLoadLimit));
   // While the statement hangs the UI thread answers, the old rows stay, and
   // a click on another brand does nothing.
-  ASSERT_TRUE(WaitUntil([&] { return ticker.ticks() >= 20; }));
+  ASSERT_TRUE(PumpUntil([&] { return ticker.ticks() >= 20; }, kLoadLimit));
   brands(kXk).clickRow(7);
   EXPECT_EQ(RowsOf(parts(kXk)), (Rows{{"1", "old", "", ""}}));
   EXPECT_TRUE(brands(kXk).disabled());
@@ -683,7 +628,8 @@ class FaultTest : public LoaderTest, public testing::WithParamInterface<FaultCas
         m().serverPasswordBox->setContent(Env().password + "x");
         break;
       case Fault::ClosedPort:
-        usePort(ClosedPort());
+        closedPort_.emplace();
+        usePort(closedPort_->port());
         break;
       case Fault::NeverGreets:
         relay_ = std::make_unique<Relay>(Env().port, Relay::Mode::Silent);
@@ -721,6 +667,7 @@ class FaultTest : public LoaderTest, public testing::WithParamInterface<FaultCas
   }
   ConnectTimeout timeout_{GetParam().connectTimeout};
   std::unique_ptr<Relay> relay_;
+  std::optional<ClosedPort> closedPort_;
 };
 
 TEST_P(FaultTest, BrandLoad) {
@@ -802,7 +749,7 @@ TEST_F(LoaderTest, PlatformChoiceFillsCpusAndBrandsAndEmptiesTheMotherboardAndCp
   const desk::PartCategory& zb = row(kZb);
   const desk::PartCategory& cpu = row(kCpu);
   for (const desk::PartCategory* r : {&zb, &cpu}) {
-    r->picture->setPicture(SomePicture());
+    r->picture->setPicture(EncodedImage(8, 8, Qt::red, "BMP"));
     r->price->setCaption("500");
     r->model->setCaption("model");
     r->warranty->setCaption("3年"_gbk);
@@ -896,7 +843,7 @@ class MotherboardChoiceTest : public LoaderTest, public testing::WithParamInterf
 TEST_P(MotherboardChoiceTest, FillsTheBoardsOfThatBrandAndPlatform) {
   const BoardCase& c = GetParam();
   loadPlatform(c.platform);
-  row(kZb).picture->setPicture(SomePicture());
+  row(kZb).picture->setPicture(EncodedImage(8, 8, Qt::red, "BMP"));
   row(kZb).model->setCaption("chosen board");
   m().channelTotal->setContent("stale");
   loadBrand(kZb, c.brand);
@@ -959,7 +906,7 @@ TEST_F(LoaderTest, BoardsOfTheOldPlatformArrivingLastAreDropped) {
   loadPlatform(0);
   Relay relay(Env().port, Relay::Mode::HoldAtMarker, "sort='zb' and brand=");
   throughRelay(relay, [&] { chooseBrand(kZb, 0); });
-  ASSERT_TRUE(WaitUntil([&] { return relay.holding() == 1; }));  // it has read 测试平台一
+  ASSERT_TRUE(PumpUntil([&] { return relay.holding() == 1; }, kLoadLimit));  // it has read 测试平台一
   loadPlatform(1);
   relay.release();
   ASSERT_TRUE(waitEnabled(brands(kZb)));
@@ -973,7 +920,7 @@ TEST_F(LoaderTest, BoardsArrivingBeforeThePlatformLoadEmptiesTheListAreEmptied) 
   loadPlatform(0);
   Relay relay(Env().port, Relay::Mode::HoldAtMarker, Env().user);  // the log-in names the account
   throughRelay(relay, [&] { choosePlatform(1); });
-  ASSERT_TRUE(WaitUntil([&] { return relay.holding() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return relay.holding() == 1; }, kLoadLimit));
   loadBrand(kZb, 0);
   EXPECT_EQ(Column(parts(kZb), 1), (std::vector<std::string>{"主板甲 P'Q"}));
   relay.release();
@@ -989,8 +936,9 @@ TEST_F(LoaderTest, BoardsOfTheNewPlatformArrivingAfterTheEmptyingStay) {
   loadPlatform(0);
   Relay relay(Env().port, Relay::Mode::HoldAtMarker, "sort='cpu'");
   throughRelay(relay, [&] { choosePlatform(1); });
-  ASSERT_TRUE(WaitUntil([&] { return relay.holding() == 1; }));  // steps 3 to 5 are through
-  ASSERT_TRUE(WaitUntil([&] { return parts(kZb).rowCount() == 0 && brands(kZb).rowCount() == 5; }));
+  ASSERT_TRUE(PumpUntil([&] { return relay.holding() == 1; }, kLoadLimit));  // steps 3 to 5 are through
+  ASSERT_TRUE(
+      PumpUntil([&] { return parts(kZb).rowCount() == 0 && brands(kZb).rowCount() == 5; }, kLoadLimit));
   loadBrand(kZb, 0);
   relay.release();
   ASSERT_TRUE(waitEnabled(*m().platformList));
@@ -1005,10 +953,10 @@ TEST_F(LoaderTest, BoardsOfTheNewPlatformReadBeforeTheEmptyingAndArrivingAfterSt
   loadPlatform(0);
   Relay platformRelay(Env().port, Relay::Mode::HoldAtMarker, Env().user);
   throughRelay(platformRelay, [&] { choosePlatform(1); });
-  ASSERT_TRUE(WaitUntil([&] { return platformRelay.holding() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return platformRelay.holding() == 1; }, kLoadLimit));
   Relay boardRelay(Env().port, Relay::Mode::HoldAtMarker, "sort='zb' and brand=");
   throughRelay(boardRelay, [&] { chooseBrand(kZb, 0); });
-  ASSERT_TRUE(WaitUntil([&] { return boardRelay.holding() == 1; }));  // it has read P'Q
+  ASSERT_TRUE(PumpUntil([&] { return boardRelay.holding() == 1; }, kLoadLimit));  // it has read P'Q
   platformRelay.release();
   ASSERT_TRUE(waitEnabled(*m().platformList));
   EXPECT_EQ(parts(kZb).rowCount(), 0);
@@ -1025,12 +973,12 @@ TEST_F(LoaderTest, ClosingTheWindowDropsWhatRunningLoadsStillHadToDo) {
   throughRelay(relay, [&] { chooseBrand(kXk, 6); });
   throughRelay(relay, [&] { chooseBrand(kZb, 0); });
   throughRelay(relay, [&] { choosePlatform(1); });
-  ASSERT_TRUE(WaitUntil([&] { return relay.holding() == 3; }));
+  ASSERT_TRUE(PumpUntil([&] { return relay.holding() == 3; }, kLoadLimit));
   app_.reset();
   relay.release();
   // Each load runs to its end and closes its connection, touching nothing.
-  ASSERT_TRUE(WaitUntil([&] { return relay.finished() == 3; }));
-  WaitUntil([] { return false; }, 200ms);
+  ASSERT_TRUE(PumpUntil([&] { return relay.finished() == 3; }, kLoadLimit));
+  PumpFor(200ms);
 }
 
 // ---- the procedure itself, on a small window ----
@@ -1069,7 +1017,7 @@ class ProcedureTest : public testing::Test {
     load.list = list_;
     load.endStep = [ended] { *ended = true; };
     ASSERT_TRUE(StartThread([boxes = boxes_, load] { catalogue::RunLoad(boxes, load); }));
-    ASSERT_TRUE(WaitUntil([ended] { return *ended; })) << "the end step did not run";
+    ASSERT_TRUE(PumpUntil([ended] { return *ended; }, kLoadLimit)) << "the end step did not run";
   }
 
   std::shared_ptr<ui::HandOff> handOff_;

@@ -1,40 +1,28 @@
 #include "platform/ui_thread.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace {
 
 using namespace std::chrono_literals;
 
-// Runs the UI thread's event loop until `done` holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(100us);
-  }
-  return true;
-}
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
 
-void PumpFor(std::chrono::microseconds span) {
-  const auto until = std::chrono::steady_clock::now() + span;
-  do {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-  } while (std::chrono::steady_clock::now() < until);
-}
+// How long a test waits for the workers and their hand-overs.
+constexpr std::chrono::milliseconds kLimit = 10s;
 
 class UiThread : public testing::Test {
  protected:
@@ -67,12 +55,14 @@ TEST_F(UiThread, EachWorkersAsksAndPostsRunInTheOrderIssued) {
       ++st->finished;
     }));
   }
-  ASSERT_TRUE(PumpUntil([&] { return st->finished == kWorkers; }));
-  ASSERT_TRUE(PumpUntil([&] {
-    for (auto& s : st->seen)
-      if (s.size() != kOps) return false;
-    return true;
-  }));
+  ASSERT_TRUE(PumpUntil([&] { return st->finished == kWorkers; }, kLimit));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        for (auto& s : st->seen)
+          if (s.size() != kOps) return false;
+        return true;
+      },
+      kLimit));
   EXPECT_EQ(st->outOfOrder, 0);
   for (int w = 0; w < kWorkers; ++w)
     for (int i = 0; i < kOps; ++i) ASSERT_EQ(st->seen[w][i], i) << "worker " << w;
@@ -96,7 +86,7 @@ TEST_F(UiThread, AskRunsTheReadOnTheUiThreadAndGivesItsAnswer) {
     ui::ask([] {});  // a read without an answer also waits its turn
     a->done = true;
   }));
-  ASSERT_TRUE(PumpUntil([&] { return a->done.load(); }));
+  ASSERT_TRUE(PumpUntil([&] { return a->done.load(); }, kLimit));
   EXPECT_TRUE(ui::OnUiThread());
   EXPECT_FALSE(a->onUi);
   EXPECT_EQ(a->readOn, uiId);
@@ -113,7 +103,7 @@ TEST_F(UiThread, PostNeverWaitsForTheUiThread) {
   });
   worker.join();
   EXPECT_TRUE(seen.empty());
-  ASSERT_TRUE(PumpUntil([&] { return seen.size() == 2000; }));
+  ASSERT_TRUE(PumpUntil([&] { return seen.size() == 2000; }, kLimit));
   for (int i = 0; i < 2000; ++i) ASSERT_EQ(seen[i], i);
 }
 
@@ -159,7 +149,7 @@ TEST_F(UiThread, CallsFromTheUiThreadRunAtOnce) {
       return y + ui::ask([] { return 2; });
     });
   }));
-  ASSERT_TRUE(PumpUntil([&] { return result != -1; }));
+  ASSERT_TRUE(PumpUntil([&] { return result != -1; }, kLimit));
   EXPECT_EQ(result, 3);
 }
 
@@ -171,7 +161,7 @@ TEST_F(UiThread, AThrowingReadReleasesItsAskerWithTheDefaultAnswer) {
     ui::post([&] { laterRan = true; });
     answer = a;
   }));
-  ASSERT_TRUE(PumpUntil([&] { return answer != -1 && laterRan; }));
+  ASSERT_TRUE(PumpUntil([&] { return answer != -1 && laterRan; }, kLimit));
   EXPECT_EQ(answer, 0);
 }
 
@@ -205,7 +195,7 @@ TEST_F(UiThread, AReadThatClosesTheHandOffKeepsItsAskerUntilItEnds) {
       return 9;
     });
   }));
-  ASSERT_TRUE(PumpUntil([&] { return answer != -1; }));
+  ASSERT_TRUE(PumpUntil([&] { return answer != -1; }, kLimit));
   EXPECT_EQ(answer, 9);
 }
 
@@ -221,7 +211,7 @@ TEST_F(UiThread, AWorkerKeepsTheHandOffOfItsStart) {
   ui::OpenHandOff();
   ui::CloseHandOff();
   go = true;
-  ASSERT_TRUE(PumpUntil([&] { return answer != -1; }));
+  ASSERT_TRUE(PumpUntil([&] { return answer != -1; }, kLimit));
   EXPECT_EQ(answer, 9);
 }
 
@@ -258,7 +248,7 @@ TEST(UiThreadClose, ClosingWhileManyWorkersAskAndPostReleasesThemAndRunsNothingA
     st->closed = true;
     ui::CloseHandOff();
     PumpFor(2ms);
-    ASSERT_TRUE(PumpUntil([&] { return st->finished == kWorkers; })) << "round " << round;
+    ASSERT_TRUE(PumpUntil([&] { return st->finished == kWorkers; }, kLimit)) << "round " << round;
     PumpFor(1ms);
     ASSERT_EQ(st->ranAfterClose, 0) << "round " << round;
   }

@@ -1,7 +1,6 @@
 // The small units as a person sees and uses them: labels (captions, looks,
 // pictures, double-clicks), buttons, the tab control and the status bar.
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -34,25 +33,11 @@ UnitSpec Spec(UnitKind kind, Look look, ui::Place place, std::string text = {}) 
   return s;
 }
 
-std::string Encode(const QImage& image, const char* format) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(image.save(&buffer, format));
-  return data.toStdString();
-}
-
-QImage Filled(int w, int h, QColor colour) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(colour);
-  return image;
-}
-
-std::string Bmp(int w, int h, QColor colour = Qt::red) { return Encode(Filled(w, h, colour), "BMP"); }
+using testsupport::EncodedImage;
 
 // A cursor is an icon directory of type 2 (hot spot in place of planes and bit count).
 std::string Cur(int w, int h) {
-  std::string ico = Encode(Filled(w, h, Qt::blue).convertToFormat(QImage::Format_ARGB32), "ICO");
+  std::string ico = EncodedImage(w, h, Qt::blue, "ICO", QImage::Format_ARGB32);
   ico[2] = 2;
   return ico;
 }
@@ -175,14 +160,14 @@ TEST_F(UnitsTest, PictureIsFittedCentredAndNeverEnlarged) {
   };
   for (const FitCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
-    label->setPicture(Bmp(c.w, c.h));
+    label->setPicture(EncodedImage(c.w, c.h, Qt::red, "BMP"));
     ASSERT_TRUE(label->hasPicture());
     EXPECT_EQ(label->pictureWidth(), c.drawnW);
     EXPECT_EQ(label->pictureHeight(), c.drawnH);
   }
 
   // 380 x 190 lies across the middle, rows 47 to 141; above and below it the label's face.
-  label->setPicture(Bmp(380, 190));
+  label->setPicture(EncodedImage(380, 190, Qt::red, "BMP"));
   QImage shown = label->widget()->grab().toImage();
   EXPECT_EQ(QColor(shown.pixel(95, 47)), QColor(Qt::red));
   EXPECT_EQ(QColor(shown.pixel(95, 141)), QColor(Qt::red));
@@ -190,7 +175,7 @@ TEST_F(UnitsTest, PictureIsFittedCentredAndNeverEnlarged) {
   EXPECT_EQ(QColor(shown.pixel(95, 142)), units::ButtonFace());
 
   // 100 x 50 in the middle: columns 45 to 144, rows 70 to 119.
-  label->setPicture(Bmp(100, 50));
+  label->setPicture(EncodedImage(100, 50, Qt::red, "BMP"));
   shown = label->widget()->grab().toImage();
   EXPECT_EQ(QColor(shown.pixel(45, 70)), QColor(Qt::red));
   EXPECT_EQ(QColor(shown.pixel(144, 119)), QColor(Qt::red));
@@ -205,11 +190,11 @@ TEST_F(UnitsTest, EveryShownFormatIsRecognisedByItsLeadingBytes) {
     std::string bytes;
     int w, h;
   } cases[] = {
-      {"BMP", Bmp(40, 30), 40, 30},
-      {"BMP top-down 8-bit", Encode(Filled(21, 7, Qt::green).convertToFormat(QImage::Format_Indexed8), "BMP"), 21,
+      {"BMP", EncodedImage(40, 30, Qt::red, "BMP"), 40, 30},
+      {"BMP top-down 8-bit", EncodedImage(21, 7, Qt::green, "BMP", QImage::Format_Indexed8), 21,
        7},
       {"GIF", kGif1x1, 1, 1},
-      {"ICO", Encode(Filled(32, 16, Qt::blue).convertToFormat(QImage::Format_ARGB32), "ICO"), 32, 16},
+      {"ICO", EncodedImage(32, 16, Qt::blue, "ICO", QImage::Format_ARGB32), 32, 16},
       {"CUR", Cur(32, 32), 32, 32},
   };
   for (const Case& c : cases) {
@@ -223,7 +208,7 @@ TEST_F(UnitsTest, EveryShownFormatIsRecognisedByItsLeadingBytes) {
 
 TEST_F(UnitsTest, EmptyOrBadBytesClearThePicture) {
   auto label = units::MakeLabel(Spec(UnitKind::Label, Look::Picture, {0, 0, 190, 190}), host.get());
-  const std::string bmp = Bmp(120, 80);
+  const std::string bmp = EncodedImage(120, 80, Qt::red, "BMP");
   std::string hugeHeader = bmp.substr(0, 54);
   hugeHeader[18] = '\xFF';  // width 0x7FFF00FF... claimed, data missing
   hugeHeader[21] = '\x7F';
@@ -231,14 +216,14 @@ TEST_F(UnitsTest, EmptyOrBadBytesClearThePicture) {
   std::mt19937 gen(7);
   for (char& c : random) c = static_cast<char>(gen());
   std::string randomBmp = "BM" + random;
-  const std::string ico = Encode(Filled(32, 32, Qt::blue), "ICO");
+  const std::string ico = EncodedImage(32, 32, Qt::blue, "ICO");
   struct Case {
     const char* name;
     std::string bytes;
   } cases[] = {
       {"empty", ""},
       {"HTML error page", "<html><body><h1>404 Not Found</h1></body></html>"},
-      {"PNG", Encode(Filled(10, 10, Qt::red), "PNG")},
+      {"PNG", EncodedImage(10, 10, Qt::red, "PNG")},
       {"truncated BMP", bmp.substr(0, bmp.size() / 2)},
       {"BMP header only", bmp.substr(0, 54)},
       {"BMP magic only", "BM"},
@@ -264,7 +249,7 @@ TEST_F(UnitsTest, EmptyOrBadBytesClearThePicture) {
 }
 
 TEST(Picture, EveryCutOfAValidPictureDecodesOrNotButNeverCrashes) {
-  for (const std::string& whole : {Bmp(13, 9), kGif1x1, Cur(16, 16)}) {
+  for (const std::string& whole : {EncodedImage(13, 9, Qt::red, "BMP"), kGif1x1, Cur(16, 16)}) {
     for (std::size_t n = 0; n < whole.size(); ++n) picture::DecodePicture(whole.substr(0, n));
     EXPECT_FALSE(picture::DecodePicture(whole).isNull());
   }

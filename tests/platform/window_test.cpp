@@ -3,7 +3,6 @@
 // from a real HTTP server on 127.0.0.1 and show in a screenshot.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,7 +16,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <chrono>
 #include <map>
 #include <set>
 
@@ -33,15 +32,12 @@ using ui::Look;
 using ui::UnitKind;
 using ui::UnitSpec;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using namespace std::chrono_literals;
+using testsupport::PumpUntil;
+
+// How long a test waits for a web view's loads, and for focus to arrive.
+constexpr std::chrono::milliseconds kLoadLimit = 20s;
+constexpr std::chrono::milliseconds kFocusLimit = 5s;
 
 UnitSpec Unit(std::string name, UnitKind kind, int page, ui::Place place, Look look = Look::Plain) {
   UnitSpec s;
@@ -300,11 +296,11 @@ TEST_F(WindowTest, TabVisitsTheTabStopsInTabPositionOrderOnly) {
   auto window = Build();
   window->show();
   window->widget()->activateWindow();
-  ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == window->widget(); }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == window->widget(); }, kFocusLimit));
   QWidget* first = window->list("平台列表框").widget();
   QWidget* start = first->focusProxy() ? first->focusProxy() : first;
   start->setFocus(Qt::OtherFocusReason);
-  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == start; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == start; }, kFocusLimit));
 
   auto unitOf = [&](QWidget* focused) -> std::string {
     for (const UnitSpec& s : SmallTemplate().units) {
@@ -427,7 +423,7 @@ TEST(WebViewTest, TwoViewsOpenTheirStartPagesQuietlyAndShowInAScreenshot) {
   const auto loadsOne = CountLoads(window->web("超文本浏览框1"));
   const auto loadsTwo = CountLoads(window->web("超文本浏览框2"));
   window->show();
-  ASSERT_TRUE(WaitFor([&] { return *loadsOne > 0 && *loadsTwo > 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return *loadsOne > 0 && *loadsTwo > 0; }, kLoadLimit));
   EXPECT_EQ(server.requested.count("/zuk_001.htm"), 1u);
   EXPECT_EQ(server.requested.count("/zuk_zuk.htm"), 1u);
   for (QWidget* top : QApplication::topLevelWidgets())
@@ -438,7 +434,7 @@ TEST(WebViewTest, TwoViewsOpenTheirStartPagesQuietlyAndShowInAScreenshot) {
   QWidget* second = window->edit("cpu价格1").widget();
   window->widget()->activateWindow();
   first->setFocus(Qt::OtherFocusReason);
-  ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() == first; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == first; }, kFocusLimit));
   for (QWidget* expected : {second, first, second}) {
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(QApplication::focusWidget(), &tab);
@@ -457,7 +453,7 @@ TEST(WebViewTest, TwoViewsOpenTheirStartPagesQuietlyAndShowInAScreenshot) {
   // A GBK address goes out as UTF-8, percent-encoded.
   window->web("超文本浏览框3").setUrl("http://" + server.host() + "/中文.htm"_gbk);
   EXPECT_EQ(window->web("超文本浏览框3").url(), "http://" + server.host() + "/中文.htm"_gbk);
-  EXPECT_TRUE(WaitFor([&] { return server.requested.count("/%E4%B8%AD%E6%96%87.htm") == 1; }));
+  EXPECT_TRUE(PumpUntil([&] { return server.requested.count("/%E4%B8%AD%E6%96%87.htm") == 1; }, kLoadLimit));
   window.reset();
   QApplication::processEvents();
 }
@@ -474,7 +470,7 @@ TEST(WebViewTest, AnEmptyHostFailsHarmlessly) {
   EXPECT_EQ(window->web("超文本浏览框1").url(), "http:///zuk_001.htm");
   const auto loads = CountLoads(window->web("超文本浏览框1"));
   window->show();
-  EXPECT_TRUE(WaitFor([&] { return *loads > 0; }));
+  EXPECT_TRUE(PumpUntil([&] { return *loads > 0; }, kLoadLimit));
   window->web("超文本浏览框1").setUrl("");
   EXPECT_EQ(window->web("超文本浏览框1").url(), "");
 

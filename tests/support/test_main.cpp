@@ -1,6 +1,8 @@
 // Test entry point: every test binary runs with a QApplication on Qt's
 // offscreen platform, so GUI tests build real windows without a display.
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,5 +29,16 @@ std::string Hex(const std::string& bytes) {
     out += digits[c & 15];
   }
   return out;
+}
+
+std::string EncodedImage(int w, int h, QColor colour, const char* format, QImage::Format pixels) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(colour);
+  if (pixels != image.format()) image = image.convertToFormat(pixels);
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, format)) << format << " " << w << "x" << h;
+  return data.toStdString();
 }
 }  // namespace testsupport

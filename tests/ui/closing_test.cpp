@@ -3,12 +3,10 @@
 // nothing crashes or hangs. Run 50 times with 20 workers each; under the
 // sanitizer build a change that reached a destroyed unit would be reported.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 
 #include "platform/ui_thread.h"
 #include "support/test_support.h"
@@ -22,11 +20,9 @@ std::atomic<bool> g_stop{false};
 std::atomic<int> g_ranAfterClose{0};
 std::atomic<int> g_running{0};
 
-void PumpFor(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 1);
-}
+using namespace std::chrono_literals;
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
 
 TEST(ClosingTheMainWindow, WhileTwentyWorkersAskAndPostFiftyTimesOver) {
   constexpr int kRounds = 50;
@@ -54,20 +50,15 @@ TEST(ClosingTheMainWindow, WhileTwentyWorkersAskAndPostFiftyTimesOver) {
         --g_running;
       }));
     }
-    PumpFor(round % 5 + 1);  // close at a different moment each round
+    PumpFor(std::chrono::milliseconds(round % 5 + 1));  // close at a different moment each round
     desk->window().close();
     g_closed = true;
     EXPECT_TRUE(desk->closed());
     desk.reset();  // the units go while workers still run
-    PumpFor(2);
+    PumpFor(2ms);
     g_stop = true;
     // Not part of the close: the test only makes sure every worker ends.
-    QElapsedTimer t;
-    t.start();
-    while (g_running > 0 && t.elapsed() < 20000) {
-      QApplication::processEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    PumpUntil([] { return g_running == 0; }, 20s);
     ASSERT_EQ(g_running, 0) << "a worker hangs after the close";
     QApplication::processEvents();
   }

@@ -1,7 +1,7 @@
 #pragma once
-// A real main window built through DeskApp, with the catalogue and the web
-// host on ports of 127.0.0.1 where nothing listens, so loads fail at once and
-// web views stay quiet.
+// A real main window built through DeskApp, on QuietSettings: the catalogue
+// and the web host on ports of 127.0.0.1 where nothing listens, so loads fail
+// at once and web views stay quiet.
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -14,18 +14,9 @@
 #include "platform/template.h"
 #include "platform/units/units.h"
 #include "ui/desk_app.h"
+#include "ui/quiet_settings.h"
 
 namespace uitest {
-
-inline desk::DeskSettings QuietSettings() {
-  desk::DeskSettings s = desk::BuiltInSettings();
-  s.serverHost = "127.0.0.1";
-  s.serverPort = "1";
-  s.serverPassword = "pw-for-tests";
-  s.webHost = "127.0.0.1:1";
-  s.statusText = desk::WelcomeLine("0571-88886666", "0571-88887777", s.webHost);
-  return s;
-}
 
 class DeskTest : public testing::Test {
  protected:

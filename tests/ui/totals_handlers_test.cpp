@@ -1,7 +1,5 @@
 // The totals as the seller sees them while typing into the quote table, and
 // clearing a row by double-clicking its model.
-#include <QBuffer>
-#include <QImage>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -158,21 +156,12 @@ class ClearRow : public Totals {
     r.quantity->setContent(text::FromUtf8(quantity));
     r.retail->setContent(text::FromUtf8(retail));
   }
-  static units::Bytes SmallBmp() {
-    QImage image(20, 10, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return units::Bytes(bytes.constData(), bytes.size());
-  }
 };
 
 TEST_F(ClearRow, EmptiesTheRowKeepsItsQuantityAndLeavesEverythingElse) {
   fill(desk::kZb, "2", "560", "650", "华硕 P8H61-M", "三年");
   fill(desk::kCpu, "1", "300", "350", "i3-2100", "一年");
-  row(desk::kZb).picture->setPicture(SmallBmp());
+  row(desk::kZb).picture->setPicture(testsupport::EncodedImage(20, 10, Qt::red, "BMP"));
   ASSERT_TRUE(row(desk::kZb).picture->hasPicture());
   m().motherboardHint->setCaption("支持集显"_gbk);
   ASSERT_EQ(m().channelTotal->content(), "1420");

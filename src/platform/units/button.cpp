@@ -46,10 +46,7 @@ std::unique_ptr<Button> MakeButton(const ui::UnitSpec& spec, QWidget* parent) {
   if (!impl->tooltip.empty()) w->setToolTip(DisplayText(impl->tooltip));
   auto button = std::make_unique<Button>(spec.name, std::move(impl));
   Button* raw = button.get();
-  QObject::connect(w, &QPushButton::clicked, w, [raw] {
-    const Event handler = raw->Clicked;  // a copy survives the handler ending the window
-    if (handler) handler();
-  });
+  QObject::connect(w, &QPushButton::clicked, w, [raw] { Raise(raw->Clicked); });
   return button;
 }
 

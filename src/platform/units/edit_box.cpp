@@ -21,8 +21,6 @@ namespace units {
 
 namespace {
 
-QColor BoxColor(Rgb c) { return QColor(c.r, c.g, c.b); }
-
 // A one-line box with a thin one-pixel frame: the style's own line-edit frame
 // is a bevel, so the box draws without it and adds the line itself.
 class LineBox : public QLineEdit {
@@ -110,18 +108,9 @@ Qt::Alignment ToQt(Align a) {
 }
 
 // Windows edit boxes report line breaks as CR LF; Qt gives LF.
-Text FromWidgetText(const QString& shown, bool multiLine) {
-  std::string utf8 = shown.toStdString();
-  if (multiLine) {
-    std::string crlf;
-    crlf.reserve(utf8.size());
-    for (char c : utf8) {
-      if (c == '\n') crlf += '\r';
-      crlf += c;
-    }
-    utf8.swap(crlf);
-  }
-  return text::FromUtf8(utf8);
+Text FromWidgetText(QString shown, bool multiLine) {
+  if (multiLine) shown.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return FromDisplay(shown);
 }
 
 }  // namespace
@@ -136,13 +125,11 @@ struct EditBox::Impl {
 
   QWidget* widget() const { return line ? static_cast<QWidget*>(line.data()) : lines.data(); }
 
-  void raise() {
-    if (Event handler = owner->ContentChanged) handler();
-  }
+  void raise() { Raise(owner->ContentChanged); }
 
   void show(const Text& t) {
     ++programDepth;
-    const QString shown = QString::fromUtf8(text::ToUtf8(t));
+    const QString shown = DisplayText(t);
     if (line) {
       line->setText(shown);
       line->setCursorPosition(0);  // a long text shows its beginning
@@ -246,18 +233,7 @@ std::unique_ptr<EditBox> MakeEditBox(const ui::UnitSpec& spec, QWidget* parent) 
     e->setWordWrapMode(QTextOption::WordWrap);
     e->setVerticalScrollBarPolicy(look.verticalScrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    switch (look.border) {
-      case Border::None:
-        e->setFrameStyle(QFrame::NoFrame);
-        break;
-      case Border::Single:
-        e->setFrameStyle(QFrame::Box | QFrame::Plain);
-        e->setLineWidth(1);
-        break;
-      case Border::Sunken:
-        e->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-        break;
-    }
+    ApplyBorder(e, look.border);
     QTextOption option = e->document()->defaultTextOption();
     option.setAlignment(ToQt(look.align) & Qt::AlignHorizontal_Mask);
     option.setWrapMode(QTextOption::WordWrap);
@@ -273,20 +249,12 @@ std::unique_ptr<EditBox> MakeEditBox(const ui::UnitSpec& spec, QWidget* parent) 
     if (spec.password) e->setEchoMode(QLineEdit::Password);
   }
 
-  if (look.fontPx > 0) {
-    QFont f = QApplication::font(w);
-    f.setPixelSize(look.fontPx);
-    f.setWeight(QFont::Normal);
-    f.setItalic(false);
-    f.setUnderline(false);
-    f.setStrikeOut(false);
-    w->setFont(f);
-  }
+  if (look.fontPx > 0) w->setFont(PixelFont(look.fontPx, w));
   QPalette pal = w->palette();
   // Every colour group alike, so a disabled box (the totals) still shows the
   // look's colours, not the greyed ones.
-  pal.setColor(QPalette::Text, BoxColor(look.foreground));
-  pal.setColor(QPalette::Base, BoxColor(look.background));
+  pal.setColor(QPalette::Text, UnitColor(look.foreground));
+  pal.setColor(QPalette::Base, UnitColor(look.background));
   pal.setColor(QPalette::WindowText, QColor(0, 0, 0));  // the frame line
   w->setPalette(pal);
 

@@ -2,14 +2,14 @@
 // Private to the platform layer: each unit kind's file makes its unit from a
 // template entry; BuildWindow calls these. `parent` is the widget of the
 // unit's container (the window's client area or a page of the tab control);
-// the unit is placed at spec.place relative to `origin` within the parent.
+// the unit is placed at spec.place within `parent`.
 #include <memory>
 
 #include "platform/template.h"
 #include "platform/units/units.h"
 
 class QWidget;
-class QPoint;
+class QFrame;
 class QString;
 class QFont;
 class QColor;
@@ -31,7 +31,9 @@ QWidget* TabPage(const TabControl& tabs, int page);
 QString DisplayText(const Text& gbk);    // GBK -> what a widget shows
 Text FromDisplay(const QString& shown);  // what a widget holds -> GBK
 QFont PixelFont(int px);                 // the default face at a character height in pixels, regular
+QFont PixelFont(int px, const QWidget* w);  // the same, from the face Qt gives that widget's class
 QColor UnitColor(Rgb rgb);
 QColor ButtonFace();                     // the system's dialog and button face colour
+void ApplyBorder(QFrame* frame, Border border);  // the frame a scrolling unit draws for its border
 
 }  // namespace units

@@ -170,10 +170,7 @@ std::unique_ptr<Label> MakeLabel(const ui::UnitSpec& spec, QWidget* parent) {
   impl->widget = w;
   auto label = std::make_unique<Label>(spec.name, std::move(impl));
   Label* raw = label.get();
-  w->onDoubleClick = [raw] {
-    const Event handler = raw->DoubleClicked;  // a copy survives the handler ending the window
-    if (handler) handler();
-  };
+  w->onDoubleClick = [raw] { Raise(raw->DoubleClicked); };
   if (spec.look != ui::Look::Picture) label->setCaption(text::FromUtf8(spec.text));
   return label;
 }

@@ -25,8 +25,6 @@ namespace {
 
 const Text kEmpty;
 
-QColor ListColor(Rgb c) { return QColor(c.r, c.g, c.b); }
-
 }  // namespace
 
 // ---- the model ----
@@ -47,7 +45,7 @@ QVariant ListRowModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
   const Text& t = cell(index.row(), index.column());
   if (t.empty()) return QString();
-  return QString::fromUtf8(text::ToUtf8(t));
+  return DisplayText(t);
 }
 
 QVariant ListRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -161,12 +159,9 @@ class ListTable : public QTableView {
   }
 
  private:
-  // The handler raised here may close the window; a copy keeps the callable
-  // alive while it runs.
+  // The handler raised here may close the window.
   void EndInput(bool input) {
-    if (!input || !inputEnds) return;
-    std::function<void()> ends = inputEnds;
-    ends();
+    if (input) Raise(inputEnds);
   }
   static bool IsInput(QEvent::Type t) {
     switch (t) {
@@ -216,7 +211,7 @@ struct ListView::Impl {
   void onInputEnds() {
     if (--inputDepth > 0 || !currentMoved) return;
     currentMoved = false;
-    if (Event handler = owner->CurrentRowChanged) handler();
+    Raise(owner->CurrentRowChanged);
   }
 };
 
@@ -366,15 +361,7 @@ std::unique_ptr<ListView> MakeListView(const ui::UnitSpec& spec, QWidget* parent
   // Looks: list look, then the entry's own overrides.
   int fontPx = listLook ? 16 : 0;
   if (spec.fontPx) fontPx = *spec.fontPx;
-  if (fontPx > 0) {
-    QFont f = QApplication::font(v);
-    f.setPixelSize(fontPx);
-    f.setWeight(QFont::Normal);
-    f.setItalic(false);
-    f.setUnderline(false);
-    f.setStrikeOut(false);
-    v->setFont(f);
-  }
+  if (fontPx > 0) v->setFont(PixelFont(fontPx, v));
 
   QPalette pal = v->palette();
   // The selection looks the same whether or not the list has the focus.
@@ -388,30 +375,19 @@ std::unique_ptr<ListView> MakeListView(const ui::UnitSpec& spec, QWidget* parent
   }
   if (fg) {
     const QColor disabledText = pal.color(QPalette::Disabled, QPalette::Text);
-    pal.setColor(QPalette::Text, ListColor(*fg));
+    pal.setColor(QPalette::Text, UnitColor(*fg));
     pal.setColor(QPalette::Disabled, QPalette::Text, disabledText);
   }
   if (bg) {
-    pal.setColor(QPalette::Base, ListColor(*bg));
-    pal.setColor(QPalette::AlternateBase, ListColor(*bg));
+    pal.setColor(QPalette::Base, UnitColor(*bg));
+    pal.setColor(QPalette::AlternateBase, UnitColor(*bg));
   }
   pal.setColor(QPalette::WindowText, QColor(0, 0, 0));  // the frame line
   v->setPalette(pal);
   v->setAlternatingRowColors(false);
 
   const Border border = spec.border.value_or(listLook ? Border::Single : Border::Sunken);
-  switch (border) {
-    case Border::None:
-      v->setFrameStyle(QFrame::NoFrame);
-      break;
-    case Border::Single:
-      v->setFrameStyle(QFrame::Box | QFrame::Plain);
-      v->setLineWidth(1);
-      break;
-    case Border::Sunken:
-      v->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-      break;
-  }
+  ApplyBorder(v, border);
 
   // Uniform fixed rows: the view never measures a row, so the number of rows
   // costs nothing until they are painted.

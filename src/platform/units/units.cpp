@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QFont>
+#include <QFrame>
 #include <QPalette>
 #include <QString>
 #include <QWidget>
@@ -37,8 +38,10 @@ Text FromDisplay(const QString& shown) {
   return text::FromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
-QFont PixelFont(int px) {
-  QFont font = QApplication::font();
+namespace {
+
+// A template's font is always regular, whatever the face it starts from.
+QFont Regular(QFont font, int px) {
   font.setPixelSize(px > 0 ? px : 12);
   font.setWeight(QFont::Normal);
   font.setItalic(false);
@@ -47,8 +50,29 @@ QFont PixelFont(int px) {
   return font;
 }
 
+}  // namespace
+
+QFont PixelFont(int px) { return Regular(QApplication::font(), px); }
+
+QFont PixelFont(int px, const QWidget* w) { return Regular(QApplication::font(w), px); }
+
 QColor UnitColor(Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
 
 QColor ButtonFace() { return QApplication::palette().color(QPalette::Active, QPalette::Button); }
+
+void ApplyBorder(QFrame* frame, Border border) {
+  switch (border) {
+    case Border::None:
+      frame->setFrameStyle(QFrame::NoFrame);
+      break;
+    case Border::Single:
+      frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+      frame->setLineWidth(1);
+      break;
+    case Border::Sunken:
+      frame->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+      break;
+  }
+}
 
 }  // namespace units

@@ -15,6 +15,15 @@ class QWidget;
 namespace units {
 
 using Event = std::function<void()>;  // one handler per (unit, event); empty = unbound
+
+// Runs a bound handler. A handler may replace or clear its own event, or close
+// the window, while it runs: the copy keeps the callable alive until it ends.
+inline void Raise(const Event& e) {
+  if (e) {
+    const Event copy = e;
+    copy();
+  }
+}
 using Bytes = std::string;            // a byte set (picture bytes)
 using Row = std::vector<Text>;        // the cells of one list row, column 0 first
 
@@ -36,6 +45,8 @@ class Unit {
   bool disabled() const;
   bool visible() const;  // shown as a person would see it (page current, window shown)
   QWidget* widget() const { return widget_; }
+  // Unbinds every event of the unit, so that none runs while its window comes apart.
+  virtual void clearEvents() {}
 
  protected:
   Unit(std::string name, QWidget* widget);
@@ -51,6 +62,7 @@ class EditBox : public Unit {
   Text content() const;
   void setContent(const Text& text);
   Event ContentChanged;
+  void clearEvents() override { ContentChanged = nullptr; }
   // What a person does: replace the text as if typed key by key (tests).
   void typeText(const std::string& utf8);
   ~EditBox() override;
@@ -73,6 +85,7 @@ class Label : public Unit {
   int pictureWidth() const;   // size as drawn, 0 without a picture
   int pictureHeight() const;
   Event DoubleClicked;        // left-button double-click
+  void clearEvents() override { DoubleClicked = nullptr; }
   ~Label() override;
   struct Impl;
   explicit Label(std::string name, std::unique_ptr<Impl> impl);
@@ -97,6 +110,7 @@ class ListView : public Unit {
   int currentRow() const;                      // focused row or -1
   int columnCount() const;
   Event CurrentRowChanged;
+  void clearEvents() override { CurrentRowChanged = nullptr; }
   // What a person does (tests): click a row, press an arrow key.
   void clickRow(int row);
   void pressKey(int qtKey);
@@ -114,6 +128,7 @@ class Button : public Unit {
   Text caption() const;
   Text tooltip() const;
   Event Clicked;  // 被单击
+  void clearEvents() override { Clicked = nullptr; }
   void click();   // what a person does (tests)
   ~Button() override;
   struct Impl;
