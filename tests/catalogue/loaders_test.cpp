@@ -458,6 +458,16 @@ enum class Fault {
   ColumnInAnotherCase,  // the results call the columns model and brand Model and Brand
 };
 
+// Only a server that never greets makes a load wait for the connect time-out;
+// every other fault ends it at once.
+void ExpectTookAsTheFaultSays(Fault fault, unsigned connectTimeout, double took) {
+  if (fault == Fault::NeverGreets) {
+    EXPECT_GE(took, connectTimeout - 0.2) << "the load ended before the connect time-out";
+  } else {
+    EXPECT_LT(took, connectTimeout / 2.0) << "the load should end at once, not after the time-out";
+  }
+}
+
 // Every start-up load meets the fault.
 struct StartupFault {
   const char* name;
@@ -497,12 +507,7 @@ TEST_P(StartupFaultTest, PagesAreEnabledWithEmptyListsAndTheWindowStaysResponsiv
         return true;
       },
       kLoadLimit));
-  const double took = SecondsSince(started_);
-  if (c.fault == Fault::NeverGreets) {
-    EXPECT_GE(took, c.connectTimeout - 0.2) << "the loads ended before the connect time-out";
-  } else {
-    EXPECT_LT(took, c.connectTimeout / 2.0) << "a refused log-in should end the loads at once";
-  }
+  ExpectTookAsTheFaultSays(c.fault, c.connectTimeout, SecondsSince(started_));
   EXPECT_LT(ticker.longestGapMs(), kStallMs) << "the UI thread stalled while the loads waited";
   EXPECT_EQ(m().platformList->rowCount(), 0);
   for (int index : desk::kStartupLoadOrder) EXPECT_EQ(brands(index).rowCount(), 0);
@@ -657,12 +662,7 @@ class FaultTest : public LoaderTest, public testing::WithParamInterface<FaultCas
     choose();
     ASSERT_TRUE(list.disabled()) << "the choice started no load";
     ASSERT_TRUE(waitEnabled(list));
-    const double took = SecondsSince(start);
-    if (c.fault == Fault::NeverGreets) {
-      EXPECT_GE(took, c.connectTimeout - 0.2) << "the load ended before the connect time-out";
-    } else {
-      EXPECT_LT(took, c.connectTimeout / 2.0) << "the load should end at once, not after the time-out";
-    }
+    ExpectTookAsTheFaultSays(c.fault, c.connectTimeout, SecondsSince(start));
     EXPECT_LT(ticker.longestGapMs(), kStallMs) << "the UI thread stalled while the load ran";
   }
   ConnectTimeout timeout_{GetParam().connectTimeout};
