@@ -1,0 +1,7 @@
+#include "platform/http.h"
+
+namespace net {
+
+units::Bytes HttpReadFile(const Text&) { return {}; }
+
+}  // namespace net
