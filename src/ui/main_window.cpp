@@ -4,6 +4,7 @@
 
 #include "catalogue/choices.h"
 #include "desk/categories.h"
+#include "desk/choose_part.h"
 #include "desk/clear_row.h"
 #include "desk/startup.h"
 #include "quote/recalculate.h"
@@ -234,6 +235,11 @@ std::vector<Binding> MainWindowBindings(const desk::MainUnits& m) {
       b.push_back({c.brandListName(), EventKind::CurrentRowChanged,
                    [&m, i] { catalogue::OnBrandChanged(m, m.categories[i]); }});
     }
+    // Choosing a part: the CPU and the motherboard members add their hint.
+    std::function<void()> chosen = [&m, i] { desk::OnPartSelected(m, m.categories[i]); };
+    if (i == desk::kZb) chosen = [&m] { desk::OnMotherboardSelected(m); };
+    if (i == desk::kCpu) chosen = [&m] { desk::OnCpuSelected(m); };
+    b.push_back({c.partListName(), EventKind::CurrentRowChanged, std::move(chosen)});
     if (i == desk::kZb) {
       b.push_back({c.quantityName(), EventKind::ContentChanged, [&m] { quote::RecalculateTotals(m); }});
     } else {

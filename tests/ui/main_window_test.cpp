@@ -238,6 +238,7 @@ TEST(MainWindowBindings, BindEveryHandledUnitOnce) {
     expected.insert({c.quantityName(), ui::EventKind::ContentChanged});
     expected.insert({c.retailName(), ui::EventKind::ContentChanged});
     expected.insert({c.modelName(), ui::EventKind::DoubleClicked});
+    expected.insert({c.partListName(), ui::EventKind::CurrentRowChanged});
   }
   std::set<Key> actual;
   for (const ui::Binding& b : bindings) {
@@ -245,7 +246,7 @@ TEST(MainWindowBindings, BindEveryHandledUnitOnce) {
     EXPECT_TRUE(b.handler) << b.unit;
   }
   EXPECT_EQ(actual, expected);
-  EXPECT_EQ(actual.size(), 2u + 11u + 36u);
+  EXPECT_EQ(actual.size(), 2u + 11u + 36u + 12u);
 }
 
 TEST(InfoWindowTemplate, ButtonsWebViewAndStatusBar) {
