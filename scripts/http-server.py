@@ -14,6 +14,12 @@ Fault modes, for the tests of a client that must not hang:
   /stall/<path>   the headers with the file's whole length, then the first
                   half of the body, then nothing: the connection stays open
                   until the client gives up (or 600 s pass).
+  /silent/<path>  the request is read and never answered: the connection
+                  stays open, with nothing sent, until the client gives up
+                  (or 600 s pass).
+
+A mode's prefix can reach a client that always asks for /tp/<name> through
+the host it is given: "127.0.0.1:PORT/stall" makes /stall/tp/<name>.
 """
 import html
 import os
@@ -24,7 +30,8 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 STALL_PREFIX = b"/stall/"
-STALL_LIMIT_S = 600
+SILENT_PREFIX = b"/silent/"
+HOLD_LIMIT_S = 600
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -43,6 +50,9 @@ class Handler(BaseHTTPRequestHandler):
     def answer(self, head):
         raw = self.path.split("?", 1)[0].split("#", 1)[0]
         path = urllib.parse.unquote_to_bytes(raw)
+        if path.startswith(SILENT_PREFIX):
+            self.hold()
+            return
         stall = path.startswith(STALL_PREFIX)
         if stall:
             path = path[len(STALL_PREFIX) - 1:]
@@ -62,8 +72,12 @@ class Handler(BaseHTTPRequestHandler):
             return
         self.wfile.write(body[: len(body) // 2])
         self.wfile.flush()
-        # Hold the connection until the client gives up and closes it.
-        deadline = time.monotonic() + STALL_LIMIT_S
+        self.hold()
+
+    def hold(self):
+        """Keeps the connection open, sending nothing, until the client
+        gives up and closes it."""
+        deadline = time.monotonic() + HOLD_LIMIT_S
         self.connection.settimeout(0.2)
         while time.monotonic() < deadline:
             try:
