@@ -42,6 +42,7 @@
 #include "desk/settings.h"
 #include "platform/db.h"
 #include "platform/units/units.h"
+#include "stall_meter.h"
 #include "support/pump.h"
 #include "ui/desk_app.h"
 
@@ -207,33 +208,7 @@ using testsupport::PumpUntil;
 // How long a figure waits for a load before it is given up.
 constexpr std::chrono::milliseconds kLoadLimit = 120s;
 
-// The largest gap between ticks of a 1 ms timer on the UI thread.
-class StallMeter {
- public:
-  StallMeter() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      const auto now = Clock::now();
-      worst_ = std::max(worst_, now - last_);
-      last_ = now;
-    });
-  }
-  void start() {
-    worst_ = {};
-    last_ = Clock::now();
-    timer_.start(1);
-  }
-  double stopMs() {
-    timer_.stop();
-    worst_ = std::max(worst_, Clock::now() - last_);
-    return Ms(worst_);
-  }
-
- private:
-  QTimer timer_;
-  Clock::time_point last_;
-  Clock::duration worst_{};
-};
+using bench::StallMeter;
 
 // A shown main window whose start-up loads have ended.
 class Desk {
