@@ -55,6 +55,7 @@ TEST(Picture, EveryKindShowsAtItsSizeWithItsColoursTheRightWayUp) {
       {"jpeg-grey-100x50.jpg", 100, 50, kGreyMark, kGreyFill, 8},
       {"jpeg-cmyk-100x50.jpg", 100, 50, kInkMark, kInkFill, 8},
       {"jpeg-ycck-100x50.jpg", 100, 50, kInkMark, kInkFill, 8},
+      {"jpeg-cmyk-plain-100x50.jpg", 100, 50, kInkMark, kInkFill, 8},  // without Adobe's marker
       {"pcx-1bit-100x50.pcx", 100, 50, kBlack, kWhite, 0},
       {"pcx-1bit-37x23.pcx", 37, 23, kBlack, kWhite, 0},
       {"pcx-4bit-planes-380x190.pcx", 380, 190, kMark, kFill, 0},
