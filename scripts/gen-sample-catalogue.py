@@ -45,12 +45,15 @@ BRANDS = {
 WARRANTIES = ["3年", "1年", "质保两年", "三年质保", "5年", "一年包换", "2年"]
 
 picture_number = 1000
+# The shop's pictures come in the formats the desk shows; tests/fixtures/
+# make-pictures.py --sample draws one for every name.
+PICTURE_FORMATS = ["jpg", "gif", "bmp", "pcx"]
 
 
 def picture(code):
     global picture_number
     picture_number += rng.randint(1, 7)
-    return f"{code}_{picture_number}.jpg"
+    return f"{code}_{picture_number}.{PICTURE_FORMATS[picture_number % len(PICTURE_FORMATS)]}"
 
 
 def price(low, high, step=10):

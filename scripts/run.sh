@@ -36,7 +36,11 @@ if [ -z "$config" ] && [ ! -f "$user_config" ]; then
   state="$build/sample"
   mkdir -p "$state"
   "$root/scripts/catalogue-server.sh" start "$state/db" "$root/data/sample-catalogue.sql" 3333
-  "$root/scripts/site-server.sh" start "$state/site" "$root/data/site" 8333
+  # The sample site's pages, and a picture for every part of the sample catalogue.
+  site="$state/site-root"
+  rm -rf "$site" && mkdir -p "$site" && cp "$root"/data/site/*.htm "$site/"
+  python3 "$root/tests/fixtures/make-pictures.py" --sample "$site/tp" "$root/data/sample-catalogue.sql"
+  "$root/scripts/site-server.sh" start "$state/site" "$site" 8333
   env_value() { sed -n "s/^$1=//p" "$state/db/env"; }
   config="$state/quovra.ini"
   umask 077

@@ -5,69 +5,33 @@
 #include <QImageReader>
 
 #include <cstdint>
-#include <cstdlib>
+#include <string_view>
+
+#include "platform/picture/decoders.h"
 
 namespace picture {
 namespace {
-
-// No part picture comes near these; they keep a lying header from making us
-// allocate gigabytes before the decoder notices the data is missing.
-constexpr std::int64_t kMaxSide = 8192;
-constexpr std::int64_t kMaxPixels = 32 * 1024 * 1024;
-
-std::uint32_t U16(const std::string& b, std::size_t at) {
-  return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
-}
-std::uint32_t U32(const std::string& b, std::size_t at) {
-  return U16(b, at) | U16(b, at + 2) << 16;
-}
-
-bool SaneSize(std::int64_t w, std::int64_t h) {
-  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
-}
 
 bool StartsWith(const std::string& b, std::string_view prefix) {
   return b.size() >= prefix.size() && std::string_view(b).substr(0, prefix.size()) == prefix;
 }
 
-// Qt's BMP reader draws what it has of a short file; a truncated picture
-// must show nothing, so the pixel data the header announces must be there.
-bool BmpComplete(const std::string& b) {
-  if (b.size() < 26) return false;
-  const std::uint64_t offBits = U32(b, 10);
-  const std::uint32_t headerSize = U32(b, 14);
-  std::int64_t w = 0, h = 0;
-  std::uint32_t bpp = 0, compression = 0, sizeImage = 0;
-  if (headerSize == 12) {
-    w = U16(b, 18);
-    h = U16(b, 20);
-    bpp = U16(b, 24);
-  } else if (headerSize >= 40 && b.size() >= 14 + 40) {
-    w = static_cast<std::int32_t>(U32(b, 18));
-    h = static_cast<std::int32_t>(U32(b, 22));
-    bpp = U16(b, 28);
-    compression = U32(b, 30);
-    sizeImage = U32(b, 34);
-  } else {
-    return false;
-  }
-  if (h < 0) h = -h;
-  if (!SaneSize(w, h)) return false;
-  if (offBits < 14 + headerSize || offBits >= b.size()) return false;
-  switch (compression) {
-    case 0:  // BI_RGB
-    case 3:  // BI_BITFIELDS
-    case 6: {  // BI_ALPHABITFIELDS
-      if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
-      const std::uint64_t stride = ((static_cast<std::uint64_t>(w) * bpp + 31) / 32) * 4;
-      return offBits + stride * static_cast<std::uint64_t>(h) <= b.size();
+// A run-length BMP is complete when its codes reach the end-of-picture code
+// inside the file, as a JPEG must reach its end marker.
+bool RleComplete(const std::string& b, std::size_t at, bool fourBit) {
+  while (at + 2 <= b.size()) {
+    const auto count = static_cast<unsigned char>(b[at]), code = static_cast<unsigned char>(b[at + 1]);
+    at += 2;
+    if (count != 0 || code == 0) continue;  // a run of `count` pixels, or the end of a line
+    if (code == 1) return true;             // the end of the picture
+    if (code == 2) {                        // move right and down
+      at += 2;
+    } else {  // `code` literal pixels, padded to a whole word
+      const std::size_t bytes = fourBit ? (code + 1) / 2 : code;
+      at += (bytes + 1) / 2 * 2;
     }
-    case 1:  // BI_RLE8
-    case 2:  // BI_RLE4
-      return sizeImage == 0 || offBits + sizeImage <= b.size();
-    default:
-      return false;
   }
+  return false;
 }
 
 bool GifPlausible(const std::string& b) {
@@ -100,6 +64,44 @@ QImage ReadWithQt(const std::string& bytes, const char* format) {
 
 }  // namespace
 
+bool BmpComplete(const std::string& b) {
+  if (b.size() < 26) return false;
+  const std::uint64_t offBits = U32(b, 10);
+  const std::uint32_t headerSize = U32(b, 14);
+  std::int64_t w = 0, h = 0;
+  std::uint32_t bpp = 0, compression = 0;
+  if (headerSize == 12) {
+    w = U16(b, 18);
+    h = U16(b, 20);
+    bpp = U16(b, 24);
+  } else if (headerSize >= 40 && b.size() >= 14 + 40) {
+    w = static_cast<std::int32_t>(U32(b, 18));
+    h = static_cast<std::int32_t>(U32(b, 22));
+    bpp = U16(b, 28);
+    compression = U32(b, 30);
+  } else {
+    return false;
+  }
+  if (h < 0) h = -h;
+  if (!SaneSize(w, h)) return false;
+  if (offBits < 14 + headerSize || offBits >= b.size()) return false;
+  switch (compression) {
+    case 0:  // BI_RGB
+    case 3:  // BI_BITFIELDS
+    case 6: {  // BI_ALPHABITFIELDS
+      if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+      const std::uint64_t stride = ((static_cast<std::uint64_t>(w) * bpp + 31) / 32) * 4;
+      return offBits + stride * static_cast<std::uint64_t>(h) <= b.size();
+    }
+    case 1:  // BI_RLE8
+      return bpp == 8 && RleComplete(b, offBits, false);
+    case 2:  // BI_RLE4
+      return bpp == 4 && RleComplete(b, offBits, true);
+    default:
+      return false;
+  }
+}
+
 Format Recognise(const std::string& b) {
   if (StartsWith(b, "BM")) return Format::Bmp;
   if (StartsWith(b, "GIF87a") || StartsWith(b, "GIF89a")) return Format::Gif;
@@ -122,8 +124,10 @@ QImage DecodePicture(const std::string& bytes) {
       return IconDirectoryComplete(bytes) ? ReadWithQt(bytes, "ico") : QImage();
     case Format::Cur:
       return IconDirectoryComplete(bytes) ? ReadWithQt(bytes, "cur") : QImage();
-    case Format::Jpeg:  // decoded through libjpeg: not wired in yet
-    case Format::Pcx:   // decoded by our own reader: not wired in yet
+    case Format::Jpeg:
+      return DecodeJpeg(bytes);
+    case Format::Pcx:
+      return DecodePcx(bytes);
     case Format::Unknown:
       return {};
   }

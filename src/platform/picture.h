@@ -1,7 +1,9 @@
 #pragma once
 // Picture bytes -> image. The one place where a part picture's format is
 // recognised, from its leading bytes only (never from a file name or the
-// server's content type), and decoded.
+// server's content type), and decoded: JPEG and PCX by the decoders in
+// platform/picture/, BMP, GIF, ICO and CUR by Qt's readers after a check that
+// the file is whole.
 #include <QImage>
 #include <QSize>
 #include <string>
