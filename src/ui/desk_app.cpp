@@ -6,11 +6,20 @@
 #include "ui/main_window.h"
 
 namespace ui {
+namespace {
+
+// Workers that the desk's handlers start talk to the desk's own hand-off.
+std::vector<Binding> BoundTo(const std::shared_ptr<HandOff>& handOff, std::vector<Binding> bindings) {
+  for (Binding& b : bindings) b.handler = InHandOff(handOff, std::move(b.handler));
+  return bindings;
+}
+
+}  // namespace
 
 DeskApp::DeskApp(const desk::DeskSettings& settings) {
   desk::SetConfiguration(settings);
   handOff_ = OpenHandOff();
-  window_ = BuildWindow(MainWindowTemplate(), MainWindowBindings(units_), settings.webHost);
+  window_ = BuildWindow(MainWindowTemplate(), BoundTo(handOff_, MainWindowBindings(units_)), settings.webHost);
   units_ = desk::ResolveMainUnits(*window_);
   // These boxes have no handler; the desk reads them at each use.
   units_.statusTextBox->setContent(settings.statusText);
@@ -20,7 +29,7 @@ DeskApp::DeskApp(const desk::DeskSettings& settings) {
   units_.serverPortBox->setContent(settings.serverPort);
   units_.windowTitleBox->setContent(settings.windowTitle);
   // Workers are never waited for: once the main window closes, their pending
-  // changes must not reach it, so the hand-off closes with the window.
+  // changes must not reach it, so the desk's hand-off closes with the window.
   window_->Closed = [this] { closeHandOff(); };
 }
 
@@ -34,7 +43,7 @@ void DeskApp::show() { window_->show(); }
 void DeskApp::closeHandOff() {
   if (closed_) return;
   closed_ = true;
-  CloseHandOff();
+  CloseHandOff(handOff_);
 }
 
 }  // namespace ui

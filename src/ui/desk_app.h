@@ -14,12 +14,12 @@ class HandOff;
 
 class DeskApp {
  public:
-  // Opens the UI hand-off, builds the main window (web views start on
-  // settings.webHost), resolves its units, puts the box-held settings into
+  // Opens the desk's own UI hand-off, builds the main window (web views start
+  // on settings.webHost), resolves its units, puts the box-held settings into
   // their boxes and keeps the settings as the run's configuration. The window
   // is not shown yet. UI thread, with a QApplication.
   explicit DeskApp(const desk::DeskSettings& settings);
-  // Drops whatever workers still have pending for this window, then the window.
+  // Drops whatever workers still have pending for this desk, then the window.
   ~DeskApp();
   DeskApp(const DeskApp&) = delete;
   DeskApp& operator=(const DeskApp&) = delete;
@@ -29,6 +29,8 @@ class DeskApp {
 
   Window& window() const { return *window_; }
   const desk::MainUnits& units() const { return units_; }
+  // The hand-off of the workers this desk's handlers start.
+  const std::shared_ptr<HandOff>& handOff() const { return handOff_; }
   // True once the main window has been closed; its hand-off is closed then.
   bool closed() const { return closed_; }
 
