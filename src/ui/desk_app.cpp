@@ -3,6 +3,7 @@
 #include "desk/configuration.h"
 #include "platform/ui_thread.h"
 #include "platform/units/units.h"
+#include "ui/info_window.h"
 #include "ui/main_window.h"
 
 namespace ui {
@@ -21,6 +22,9 @@ DeskApp::DeskApp(const desk::DeskSettings& settings) {
   handOff_ = OpenHandOff();
   window_ = BuildWindow(MainWindowTemplate(), BoundTo(handOff_, MainWindowBindings(units_)), settings.webHost);
   units_ = desk::ResolveMainUnits(*window_);
+  infoWindow_ = std::make_unique<LoadableWindow>(InfoWindowTemplate(), settings.webHost);
+  infoWindow_->setBindings(BoundTo(handOff_, InfoWindowBindings(*infoWindow_)));
+  units_.infoWindow = infoWindow_.get();
   // These boxes have no handler; the desk reads them at each use.
   units_.statusTextBox->setContent(settings.statusText);
   units_.serverHostBox->setContent(settings.serverHost);
@@ -35,6 +39,7 @@ DeskApp::DeskApp(const desk::DeskSettings& settings) {
 
 DeskApp::~DeskApp() {
   closeHandOff();
+  infoWindow_.reset();
   window_.reset();
 }
 
