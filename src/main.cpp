@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "desk/main_units.h"
 #include "desk/settings.h"
+#include "info/pages.h"
 #include "platform/app.h"
+#include "platform/loadable_window.h"
 #include "platform/screenshot.h"
 #include "platform/template.h"
 #include "ui/desk_app.h"
-#include "ui/info_window.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ bool Save(const ui::Window& window, const std::filesystem::path& file) {
   return false;
 }
 
-// Main window first; then the information window, built from its template
-// and shown briefly so that its web view and status bar are drawn.
+// Main window first; then the information window, opened on the about-us
+// page as the desk's button opens it, once its page has been drawn.
 void TakeScreenshots(const ui::DeskApp& desk, const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -81,10 +81,10 @@ void TakeScreenshots(const ui::DeskApp& desk, const std::filesystem::path& dir) 
     EndProgram(1);
   }
   if (!Save(desk.window(), dir / "main-window.png")) EndProgram(1);
-  auto info = ui::BuildWindow(ui::InfoWindowTemplate(), {}, {}).release();
-  info->show();
-  RunLater(1000, [info, dir] {
-    const bool ok = Save(*info, dir / "info-window.png");
+  ui::LoadableWindow& info = desk.infoWindow();
+  info::OpenInfoPage(info, info::kInfoPages[0]);
+  RunLater(1000, [&info, dir] {
+    const bool ok = info.window() && Save(*info.window(), dir / "info-window.png");
     EndProgram(ok ? 0 : 1);
   });
 }

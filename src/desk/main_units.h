@@ -15,6 +15,7 @@ class StatusBar;
 }  // namespace units
 namespace ui {
 class Window;
+class LoadableWindow;
 }
 
 namespace desk {
@@ -43,6 +44,9 @@ struct MainUnits {
   units::EditBox* serverPasswordBox = nullptr;      // 服务器密码框
   units::EditBox* serverPortBox = nullptr;          // 服务器端口框
   units::EditBox* windowTitleBox = nullptr;         // 软件标题框
+  // The information window that the page buttons of page 0 open (not a unit
+  // of this window: set by whoever owns it).
+  ui::LoadableWindow* infoWindow = nullptr;
 };
 
 // Resolves every field against a built main window.

@@ -14,7 +14,9 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -85,6 +87,16 @@ class WindowWidget : public QWidget {
     fitting_ = false;
   }
 
+  // A shown modal window whose native window has lost its modality (see
+  // event()) is shown anew, which makes it modal again.
+  void keepModal() {
+    if (!isVisible() || windowModality() == Qt::NonModal || !windowHandle()) return;
+    if (QGuiApplication::modalWindow() == windowHandle()) return;
+    hide();
+    show();
+    activateWindow();
+  }
+
   void centre() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
@@ -97,6 +109,11 @@ class WindowWidget : public QWidget {
   bool event(QEvent* event) override {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Move || event->type() == QEvent::Show) fitFrame();
+    // A web view's first paint makes Qt recreate the shown window's native
+    // window for another kind of surface, and the new one has lost its
+    // modality: the other windows would take input again.
+    if (event->type() == QEvent::WinIdChange && windowModality() != Qt::NonModal)
+      QTimer::singleShot(0, this, [this] { keepModal(); });
     return handled;
   }
 
@@ -199,6 +216,7 @@ void Window::show() {
   if (!d->createdRaised) {
     d->createdRaised = true;
     units::Raise(Created);
+    if (d->widget) d->widget->keepModal();  // Created may have made a web view paint
   }
 }
 

@@ -6,9 +6,11 @@
 // thread and returns at once. One worker's asks and posts are carried out in
 // the order it issued them. The UI thread never waits for a worker.
 //
-// A HandOff belongs to one main window: Close() (when that window closes)
-// drops every pending change and releases waiting askers with a default
-// answer, so workers still running finish without touching anything.
+// A HandOff belongs to the window that opened it, and that window alone closes
+// it (when it closes): its pending changes are dropped and its waiting askers
+// released with a default answer, so its workers still running finish
+// without touching anything. Other windows' hand-offs go on. A worker talks
+// to the hand-off of the window whose handler started it.
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -17,10 +19,16 @@ namespace ui {
 
 class HandOff;
 
-// Opens a new hand-off for the windows about to be built (UI thread).
+// Opens a new hand-off for a window about to be built (UI thread). The caller
+// owns it and closes it with CloseHandOff.
 std::shared_ptr<HandOff> OpenHandOff();
-// Closes the current one (UI thread): pending changes are dropped, askers released.
-void CloseHandOff();
+// Closes exactly `handOff` (UI thread): its pending changes are dropped, its
+// askers released. Closing it again does nothing.
+void CloseHandOff(const std::shared_ptr<HandOff>& handOff);
+// `handler` as a window's handler: the workers it starts are bound to
+// `handOff`. A thread started outside such a handler is bound to the most
+// recently opened hand-off that is still open.
+std::function<void()> InHandOff(std::shared_ptr<HandOff> handOff, std::function<void()> handler);
 bool OnUiThread();
 
 namespace detail {
@@ -48,7 +56,7 @@ auto ask(F read) -> std::invoke_result_t<F> {
 
 }  // namespace ui
 
-// StartThread: runs `routine` on a new detached thread bound to the current
-// hand-off; no handle is kept and nobody waits for it. Answers whether a
-// thread was started.
+// StartThread: runs `routine` on a new detached thread bound to the hand-off
+// of the caller (a worker's own, or that of the running handler's window); no
+// handle is kept and nobody waits for it. Answers whether a thread was started.
 bool StartThread(std::function<void()> routine);

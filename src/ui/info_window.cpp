@@ -1,5 +1,7 @@
 #include "ui/info_window.h"
 
+#include "info/pages.h"
+
 namespace ui {
 
 WindowTemplate InfoWindowTemplate() {
@@ -25,6 +27,15 @@ WindowTemplate InfoWindowTemplate() {
   t.units.push_back({.name = "状态条", .kind = UnitKind::StatusBar, .place = {8, 8, 500, 20},
                      .background = units::Rgb{128, 224, 0}});
   return t;
+}
+
+std::vector<Binding> InfoWindowBindings(LoadableWindow& window) {
+  std::vector<Binding> b;
+  b.push_back({"", EventKind::Created, [&window] { info::OnInfoWindowCreated(window); }});
+  b.push_back({"返回", EventKind::Clicked, [&window] { info::CloseInfoWindow(window); }});
+  for (const info::InfoPage& page : info::kInfoPages)
+    b.push_back({page.button, EventKind::Clicked, [&window, &page] { info::ShowInfoPage(window, page); }});
+  return b;
 }
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include "desk/choose_part.h"
 #include "desk/clear_row.h"
 #include "desk/startup.h"
+#include "info/pages.h"
 #include "quote/recalculate.h"
 
 namespace ui {
@@ -248,6 +249,9 @@ std::vector<Binding> MainWindowBindings(const desk::MainUnits& m) {
     b.push_back({c.retailName(), EventKind::ContentChanged, [&m] { quote::OnRetailPriceChanged(m); }});
     b.push_back({c.modelName(), EventKind::DoubleClicked, [&m, i] { desk::ClearPartRow(m, m.categories[i]); }});
   }
+  // The shop's pages, each in the information window.
+  for (const info::InfoPage& page : info::kInfoPages)
+    b.push_back({page.button, EventKind::Clicked, [&m, &page] { info::OpenInfoPage(*m.infoWindow, page); }});
   return b;
 }
 

@@ -14,8 +14,9 @@ inline constexpr int kSettingsPage = 13;  // 系统信息, never shown
 WindowTemplate MainWindowTemplate();
 
 // The handlers of the main window's units. Every closure captures `m` by
-// reference: the caller resolves `m` after BuildWindow and before show(), and
-// keeps it alive (at the same address) as long as the window.
+// reference: the caller resolves `m` after BuildWindow and before show(),
+// sets its information window, and keeps it alive (at the same address) as
+// long as the window.
 std::vector<Binding> MainWindowBindings(const desk::MainUnits& m);
 
 }  // namespace ui

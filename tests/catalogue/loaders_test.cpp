@@ -1008,7 +1008,7 @@ class ProcedureTest : public testing::Test {
     boxes_.password->setContent(Env().password);
   }
   void TearDown() override {
-    ui::CloseHandOff();
+    ui::CloseHandOff(handOff_);
     window_.reset();
   }
   // Runs the load on a worker and waits for its end step.

@@ -1,5 +1,7 @@
 #include "platform/ui_thread.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -26,8 +28,9 @@ constexpr std::chrono::milliseconds kLimit = 10s;
 
 class UiThread : public testing::Test {
  protected:
-  void SetUp() override { ui::OpenHandOff(); }
-  void TearDown() override { ui::CloseHandOff(); }
+  void SetUp() override { handOff_ = ui::OpenHandOff(); }
+  void TearDown() override { ui::CloseHandOff(handOff_); }
+  std::shared_ptr<ui::HandOff> handOff_;
 };
 
 TEST_F(UiThread, EachWorkersAsksAndPostsRunInTheOrderIssued) {
@@ -169,7 +172,7 @@ TEST_F(UiThread, CloseDropsAChangeWhoseDrainWasAlreadyScheduled) {
   bool ran = false;
   std::thread worker([&] { ui::post([&] { ran = true; }); });
   worker.join();
-  ui::CloseHandOff();
+  ui::CloseHandOff(handOff_);
   PumpFor(20ms);
   EXPECT_FALSE(ran);
 
@@ -189,8 +192,8 @@ TEST_F(UiThread, AReadThatClosesTheHandOffKeepsItsAskerUntilItEnds) {
   // The read captures the asker's stack: the asker must not leave while it runs.
   std::atomic<int> answer{-1};
   ASSERT_TRUE(StartThread([&] {
-    answer = ui::ask([] {
-      ui::CloseHandOff();
+    answer = ui::ask([this] {
+      ui::CloseHandOff(handOff_);
       std::this_thread::sleep_for(30ms);
       return 9;
     });
@@ -208,11 +211,89 @@ TEST_F(UiThread, AWorkerKeepsTheHandOffOfItsStart) {
     answer = ui::ask([] { return 9; });
   }));
   // A new window's hand-off opens and closes; the worker still talks to the first.
-  ui::OpenHandOff();
-  ui::CloseHandOff();
+  ui::CloseHandOff(ui::OpenHandOff());
   go = true;
   ASSERT_TRUE(PumpUntil([&] { return answer != -1; }, kLimit));
   EXPECT_EQ(answer, 9);
+  ui::CloseHandOff(first);
+}
+
+TEST_F(UiThread, ADrainThatNeverRunsDoesNotStopLaterDrains) {
+  struct State {
+    std::vector<int> seen;  // UI thread only
+    std::atomic<int> answer{-1};
+  };
+  auto st = std::make_shared<State>();
+  std::thread([st] { ui::post([st] { st->seen.push_back(1); }); }).join();
+  // Qt drops the call that was to run the drain, undelivered.
+  QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+  std::thread([st] { ui::post([st] { st->seen.push_back(2); }); }).join();
+  ASSERT_TRUE(PumpUntil([&] { return st->seen.size() == 2; }, kLimit)) << "no drain ran after the dropped one";
+  EXPECT_EQ(st->seen, (std::vector<int>{1, 2}));
+  // Not waited for: an asker left without a drain would wait for ever.
+  ASSERT_TRUE(StartThread([st] { st->answer = ui::ask([] { return 4; }); }));
+  ASSERT_TRUE(PumpUntil([&] { return st->answer != -1; }, kLimit));
+  EXPECT_EQ(st->answer, 4);
+}
+
+// Two windows with a hand-off each, and workers that each window's handlers
+// started, closed in either order: a close releases exactly its own workers
+// and drops their changes, while the other window's workers go on being
+// answered until their window closes too.
+TEST(UiThreadTwoWindows, EachWindowClosesItsOwnHandOffInEitherOrder) {
+  constexpr int kWorkers = 4;
+  for (const int closedFirst : {0, 1}) {
+    SCOPED_TRACE(closedFirst == 0 ? "first opened closes first" : "last opened closes first");
+    struct Side {
+      std::shared_ptr<ui::HandOff> handOff;
+      bool closed = false;  // UI thread only, as the counts
+      int ran = 0;
+      int ranAfterClose = 0;
+      std::atomic<int> running{0};
+    };
+    struct State {
+      Side side[2];
+      std::atomic<bool> stop{false};
+    };
+    auto st = std::make_shared<State>();
+    for (Side& s : st->side) s.handOff = ui::OpenHandOff();
+    for (int k = 0; k < 2; ++k) {
+      // A handler of window k starts its workers; the other window was opened later or earlier.
+      ui::InHandOff(st->side[k].handOff, [st, k] {
+        for (int i = 0; i < kWorkers; ++i) {
+          ++st->side[k].running;
+          ASSERT_TRUE(StartThread([st, k] {
+            while (!st->stop && ui::ask([] { return true; })) {
+              ui::post([st, k] {
+                Side& s = st->side[k];
+                ++s.ran;
+                if (s.closed) ++s.ranAfterClose;
+              });
+            }
+            --st->side[k].running;
+          }));
+        }
+      })();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return st->side[0].ran > 0 && st->side[1].ran > 0; }, kLimit));
+
+    Side& first = st->side[closedFirst];
+    Side& other = st->side[1 - closedFirst];
+    first.closed = true;
+    ui::CloseHandOff(first.handOff);
+    EXPECT_TRUE(PumpUntil([&] { return first.running == 0; }, kLimit)) << "the closed window's workers wait on";
+    const int before = other.ran;
+    EXPECT_TRUE(PumpUntil([&] { return other.ran > before + 100; }, kLimit)) << "the open window's workers stopped";
+    EXPECT_GT(other.running, 0);
+
+    other.closed = true;
+    ui::CloseHandOff(other.handOff);
+    st->stop = true;
+    ASSERT_TRUE(PumpUntil([&] { return other.running == 0; }, kLimit));
+    PumpFor(2ms);
+    EXPECT_EQ(first.ranAfterClose, 0);
+    EXPECT_EQ(other.ranAfterClose, 0);
+  }
 }
 
 TEST(UiThreadClose, ClosingWhileManyWorkersAskAndPostReleasesThemAndRunsNothingAfter) {
@@ -224,7 +305,7 @@ TEST(UiThreadClose, ClosingWhileManyWorkersAskAndPostReleasesThemAndRunsNothingA
       std::atomic<int> finished{0};
     };
     auto st = std::make_shared<State>();
-    ui::OpenHandOff();
+    const auto handOff = ui::OpenHandOff();
     for (int w = 0; w < kWorkers; ++w) {
       ASSERT_TRUE(StartThread([st] {
         auto check = [st] {
@@ -246,7 +327,7 @@ TEST(UiThreadClose, ClosingWhileManyWorkersAskAndPostReleasesThemAndRunsNothingA
     }
     PumpFor(std::chrono::microseconds(200 * (round % 10)));
     st->closed = true;
-    ui::CloseHandOff();
+    ui::CloseHandOff(handOff);
     PumpFor(2ms);
     ASSERT_TRUE(PumpUntil([&] { return st->finished == kWorkers; }, kLimit)) << "round " << round;
     PumpFor(1ms);

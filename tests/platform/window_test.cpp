@@ -20,6 +20,7 @@
 #include <map>
 #include <set>
 
+#include "platform/loadable_window.h"
 #include "platform/screenshot.h"
 #include "platform/template.h"
 #include "platform/units/factory.h"
@@ -110,6 +111,16 @@ ui::WindowTemplate SmallTemplate() {
   return t;
 }
 
+// A 580 x 450 window like the information window, with the given units.
+ui::WindowTemplate InfoLikeTemplate(std::vector<UnitSpec> units = {}) {
+  ui::WindowTemplate t;
+  t.name = "信息窗口";
+  t.outerWidth = 580;
+  t.outerHeight = 450;
+  t.units = std::move(units);
+  return t;
+}
+
 class WindowTest : public testing::Test {
  protected:
   std::unique_ptr<ui::Window> Build(const std::vector<ui::Binding>& bindings = {}) {
@@ -141,12 +152,7 @@ TEST_F(WindowTest, OuterSizeIsFixedAndTheWindowIsCentred) {
 }
 
 TEST_F(WindowTest, InformationWindowHasNoMinimizeButton) {
-  ui::WindowTemplate t;
-  t.name = "信息窗口";
-  t.outerWidth = 580;
-  t.outerHeight = 450;
-  t.units.push_back(Unit("状态条", UnitKind::StatusBar, -1, {8, 8, 500, 20}));
-  auto window = ui::BuildWindow(t, {}, "");
+  auto window = ui::BuildWindow(InfoLikeTemplate({Unit("状态条", UnitKind::StatusBar, -1, {8, 8, 500, 20})}), {}, "");
   window->show();
   QApplication::processEvents();
   EXPECT_EQ(window->widget()->frameGeometry().size(), QSize(580, 450));
@@ -329,11 +335,7 @@ TEST_F(WindowTest, TabVisitsTheTabStopsInTabPositionOrderOnly) {
 TEST_F(WindowTest, ModalWindowTakesTheInputUntilItCloses) {
   auto main = Build();
   main->show();
-  ui::WindowTemplate t;
-  t.name = "信息窗口";
-  t.outerWidth = 580;
-  t.outerHeight = 450;
-  auto info = ui::BuildWindow(t, {}, "");
+  auto info = ui::BuildWindow(InfoLikeTemplate(), {}, "");
   info->setModal(true);
   info->show();
   QApplication::processEvents();
@@ -342,6 +344,68 @@ TEST_F(WindowTest, ModalWindowTakesTheInputUntilItCloses) {
   QApplication::processEvents();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_TRUE(main->isOpen());
+}
+
+// A window loaded at run time: built anew at each load with the unit states
+// held for it, brought to the front when loaded again while open, closed by
+// DestroyUnit only after the handler that asked has returned.
+TEST(LoadableWindowTest, LoadsAnewHoldsStatesAndClosesAfterTheHandler) {
+  const ui::WindowTemplate t = InfoLikeTemplate({Unit("返回", UnitKind::Button, -1, {0, 0, 100, 30}, Look::ButtonLook),
+                                                Unit("关于我们", UnitKind::Button, -1, {100, 0, 100, 30}, Look::ButtonLook)});
+  ui::LoadableWindow w(t, "");
+  int created = 0;
+  bool disabledAtCreated = false;
+  bool stillThereInHandler = false;
+  w.setBindings({{"", EventKind::Created,
+                  [&] {
+                    ++created;
+                    disabledAtCreated = w.loaded().button("关于我们").disabled();
+                  }},
+                 {"返回", EventKind::Clicked, [&] {
+                    ui::DestroyUnit(w);
+                    ui::DestroyUnit(w);  // asked twice, closed once
+                    stillThereInHandler = w.window() && w.window()->isOpen() && w.closing();
+                  }}});
+  EXPECT_EQ(w.window(), nullptr);
+
+  w.setDisabled("关于我们", true);  // held: the window is not loaded
+  ASSERT_TRUE(ui::LoadWindow(w));
+  ui::Window* first = w.window();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(created, 1);
+  EXPECT_TRUE(disabledAtCreated);
+  EXPECT_EQ(QApplication::activeModalWidget(), first->widget());
+  w.setDisabled("关于我们", false);  // taken at once by the open window
+  EXPECT_FALSE(first->button("关于我们").disabled());
+  ASSERT_TRUE(ui::LoadWindow(w));  // open: only brought to the front
+  EXPECT_EQ(w.window(), first);
+  EXPECT_EQ(created, 1);
+
+  first->button("返回").click();
+  EXPECT_TRUE(stillThereInHandler);
+  EXPECT_TRUE(w.closing());
+  PumpUntil([&] { return w.window() == nullptr; }, 5s);
+  EXPECT_EQ(w.window(), nullptr);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  // Anew: the held state was used up by the last load.
+  ASSERT_TRUE(ui::LoadWindow(w));
+  EXPECT_EQ(created, 2);
+  EXPECT_FALSE(disabledAtCreated);
+  w.loaded().widget()->windowHandle()->close();  // the close box
+  EXPECT_EQ(w.window(), nullptr);
+
+  // With a parent and not modal: above its parent, which keeps its input.
+  auto parent = ui::BuildWindow(t, {}, "");
+  parent->show();
+  ASSERT_TRUE(ui::LoadWindow(w, parent.get(), false));
+  EXPECT_EQ(w.loaded().widget()->parentWidget(), parent->widget());
+  EXPECT_TRUE(w.loaded().widget()->isWindow());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  parent.reset();  // the window goes with its parent
+  EXPECT_EQ(w.window(), nullptr);
+  ASSERT_TRUE(ui::LoadWindow(w));
+  EXPECT_TRUE(w.loaded().isOpen());
 }
 
 // --- web views -----------------------------------------------------------------
@@ -459,13 +523,9 @@ TEST(WebViewTest, TwoViewsOpenTheirStartPagesQuietlyAndShowInAScreenshot) {
 }
 
 TEST(WebViewTest, AnEmptyHostFailsHarmlessly) {
-  ui::WindowTemplate t;
-  t.name = "信息窗口";
-  t.outerWidth = 580;
-  t.outerHeight = 450;
   UnitSpec view = Unit("超文本浏览框1", UnitKind::WebView, -1, {5, 35, 563, 357}, Look::WebViewLook);
   view.urlPath = "/zuk_001.htm";
-  t.units = {view};
+  const ui::WindowTemplate t = InfoLikeTemplate({view});
   auto window = ui::BuildWindow(t, {}, "");
   EXPECT_EQ(window->web("超文本浏览框1").url(), "http:///zuk_001.htm");
   const auto loads = CountLoads(window->web("超文本浏览框1"));

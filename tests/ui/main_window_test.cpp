@@ -240,13 +240,14 @@ TEST(MainWindowBindings, BindEveryHandledUnitOnce) {
     expected.insert({c.modelName(), ui::EventKind::DoubleClicked});
     expected.insert({c.partListName(), ui::EventKind::CurrentRowChanged});
   }
+  for (const char* page : {"关于我们", "优惠信息", "最新通知"}) expected.insert({page, ui::EventKind::Clicked});
   std::set<Key> actual;
   for (const ui::Binding& b : bindings) {
     EXPECT_TRUE(actual.insert({b.unit, b.event}).second) << "bound twice: " << b.unit;
     EXPECT_TRUE(b.handler) << b.unit;
   }
   EXPECT_EQ(actual, expected);
-  EXPECT_EQ(actual.size(), 2u + 11u + 36u + 12u);
+  EXPECT_EQ(actual.size(), 2u + 11u + 36u + 12u + 3u);
 }
 
 TEST(InfoWindowTemplate, ButtonsWebViewAndStatusBar) {
