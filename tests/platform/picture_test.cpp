@@ -111,6 +111,7 @@ TEST(Picture, BrokenLyingOrForeignFilesShowNothing) {
       "broken-pcx-8bit-no-palette.pcx",
       "broken-bmp-24bit-380x190-half.bmp",
       "broken-bmp-rle8-100x50-half.bmp",          // Qt's reader alone draws the half it has
+      "broken-gif-400x300-half.gif",              // so it does of a GIF
       "broken-ico-32x32-half.ico",
       "not-a-picture.jpg",                        // an HTML page
   };
@@ -122,10 +123,11 @@ TEST(Picture, BrokenLyingOrForeignFilesShowNothing) {
 
 // No strict prefix of a whole file shows, so a fetch cut short never draws
 // half a picture; and no cut crashes.
-TEST(Picture, NoCutOfAWholeJpegPcxOrRunLengthBmpShows) {
+TEST(Picture, NoCutOfAWholeJpegPcxGifOrRunLengthBmpShows) {
   for (const char* file : {"jpeg-baseline-100x50.jpg", "jpeg-progressive-380x190.jpg", "jpeg-ycck-100x50.jpg",
                            "pcx-24bit-37x23.pcx", "pcx-4bit-planes-37x23.pcx", "pcx-4bit-packed-37x23.pcx",
-                           "pcx-1bit-37x23.pcx", "pcx-8bit-380x190.pcx", "bmp-rle8-100x50.bmp"}) {
+                           "pcx-1bit-37x23.pcx", "pcx-8bit-380x190.pcx", "bmp-rle8-100x50.bmp", "gif-100x50.gif",
+                           "gif-400x300.gif"}) {
     SCOPED_TRACE(file);
     const std::string whole = Fixture(file);
     ASSERT_FALSE(picture::DecodePicture(whole).isNull());

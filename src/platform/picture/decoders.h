@@ -37,4 +37,8 @@ QImage DecodePcx(const std::string& bytes);
 // Qt's reader draws what it has of a short file, so this runs before it.
 bool BmpComplete(const std::string& bytes);
 
+// Whether a GIF's blocks run whole up to its trailer, an image among them
+// (picture.cpp). Qt's reader, too, shows the part of a cut GIF it has.
+bool GifComplete(const std::string& bytes);
+
 }  // namespace picture
