@@ -164,6 +164,14 @@ QImage DecodePicture(const std::string& bytes) {
   return {};
 }
 
+QImage DecodeFitted(const std::string& bytes, QSize box) {
+  if (Recognise(bytes) == Format::Jpeg) return DecodeJpeg(bytes, box);
+  const QImage image = DecodePicture(bytes);
+  const QSize fit = FitSize(image.size(), box);
+  if (image.isNull() || fit.isEmpty()) return {};
+  return fit == image.size() ? image : image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 QSize FitSize(QSize pic, QSize box) {
   if (pic.isEmpty() || box.isEmpty()) return QSize(0, 0);
   if (pic.width() <= box.width() && pic.height() <= box.height()) return pic;
