@@ -11,7 +11,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-15}
 build=${2:-"$root/build-fuzz"}
-targets=(to_number_fuzz capitals_fuzz jpeg_fuzz pcx_fuzz bmp_fuzz)
+targets=(to_number_fuzz capitals_fuzz jpeg_fuzz pcx_fuzz bmp_fuzz gif_fuzz)
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DQUOVRA_FUZZ=ON -DQUOVRA_TESTS=OFF -DQUOVRA_BENCH=OFF >/dev/null

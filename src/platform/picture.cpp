@@ -34,10 +34,6 @@ bool RleComplete(const std::string& b, std::size_t at, bool fourBit) {
   return false;
 }
 
-bool GifPlausible(const std::string& b) {
-  return b.size() >= 13 && SaneSize(U16(b, 6), U16(b, 8));
-}
-
 // ICO and CUR share one directory; the first image is the one shown.
 bool IconDirectoryComplete(const std::string& b) {
   if (b.size() < 6 + 16) return false;
@@ -102,6 +98,40 @@ bool BmpComplete(const std::string& b) {
   }
 }
 
+bool GifComplete(const std::string& b) {
+  if (b.size() < 13 || !SaneSize(U16(b, 6), U16(b, 8))) return false;
+  const auto colourTable = [](unsigned flags) -> std::size_t { return flags & 0x80 ? 3u << ((flags & 7) + 1) : 0; };
+  std::size_t at = 13 + colourTable(static_cast<unsigned char>(b[10]));
+  // Data sub-blocks: a length byte and that many bytes, until a length of 0.
+  const auto skipSubBlocks = [&b, &at] {
+    while (at < b.size()) {
+      const auto length = static_cast<unsigned char>(b[at++]);
+      if (length == 0) return true;
+      at += length;
+    }
+    return false;
+  };
+  bool sawImage = false;
+  while (at < b.size()) {
+    switch (b[at++]) {
+      case 0x21:  // extension: its label, then sub-blocks
+        if (++at > b.size() || !skipSubBlocks()) return false;
+        break;
+      case 0x2C:  // image: descriptor, local colours, code size, sub-blocks
+        if (at + 9 > b.size()) return false;
+        at += 9 + colourTable(static_cast<unsigned char>(b[at + 8]));
+        if (++at > b.size() || !skipSubBlocks()) return false;
+        sawImage = true;
+        break;
+      case 0x3B:  // trailer
+        return sawImage;
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
 Format Recognise(const std::string& b) {
   if (StartsWith(b, "BM")) return Format::Bmp;
   if (StartsWith(b, "GIF87a") || StartsWith(b, "GIF89a")) return Format::Gif;
@@ -119,7 +149,7 @@ QImage DecodePicture(const std::string& bytes) {
     case Format::Bmp:
       return BmpComplete(bytes) ? ReadWithQt(bytes, "bmp") : QImage();
     case Format::Gif:
-      return GifPlausible(bytes) ? ReadWithQt(bytes, "gif") : QImage();
+      return GifComplete(bytes) ? ReadWithQt(bytes, "gif") : QImage();
     case Format::Ico:
       return IconDirectoryComplete(bytes) ? ReadWithQt(bytes, "ico") : QImage();
     case Format::Cur:
@@ -132,6 +162,14 @@ QImage DecodePicture(const std::string& bytes) {
       return {};
   }
   return {};
+}
+
+QImage DecodeFitted(const std::string& bytes, QSize box) {
+  if (Recognise(bytes) == Format::Jpeg) return DecodeJpeg(bytes, box);
+  const QImage image = DecodePicture(bytes);
+  const QSize fit = FitSize(image.size(), box);
+  if (image.isNull() || fit.isEmpty()) return {};
+  return fit == image.size() ? image : image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QSize FitSize(QSize pic, QSize box) {

@@ -18,6 +18,11 @@ Format Recognise(const std::string& bytes);
 // show, or truncated or corrupt. Never throws, never crashes on any input.
 QImage DecodePicture(const std::string& bytes);
 
+// The picture as a box of that size shows it: FitSize of its size, scaled
+// down smoothly; a null image as above. A large JPEG is decoded straight at a
+// fraction of its size, which is most of what a picture label spends.
+QImage DecodeFitted(const std::string& bytes, QSize box);
+
 // The drawn size of a picture in a box: scaled down keeping its proportions
 // when larger than the box in either direction, never enlarged; at least 1 x 1.
 QSize FitSize(QSize picture, QSize box);

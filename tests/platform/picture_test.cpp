@@ -50,6 +50,7 @@ TEST(Picture, EveryKindShowsAtItsSizeWithItsColoursTheRightWayUp) {
       {"jpeg-baseline-380x190.jpg", 380, 190, kMark, kFill, 8},
       {"jpeg-baseline-100x50.jpg", 100, 50, kMark, kFill, 8},
       {"jpeg-baseline-400x300.jpg", 400, 300, kMark, kFill, 8},
+      {"jpeg-baseline-800x600.jpg", 800, 600, kMark, kFill, 8},
       {"jpeg-progressive-380x190.jpg", 380, 190, kMark, kFill, 8},
       {"jpeg-progressive-400x300.jpg", 400, 300, kMark, kFill, 8},
       {"jpeg-grey-100x50.jpg", 100, 50, kGreyMark, kGreyFill, 8},
@@ -111,6 +112,7 @@ TEST(Picture, BrokenLyingOrForeignFilesShowNothing) {
       "broken-pcx-8bit-no-palette.pcx",
       "broken-bmp-24bit-380x190-half.bmp",
       "broken-bmp-rle8-100x50-half.bmp",          // Qt's reader alone draws the half it has
+      "broken-gif-400x300-half.gif",              // so it does of a GIF
       "broken-ico-32x32-half.ico",
       "not-a-picture.jpg",                        // an HTML page
   };
@@ -122,10 +124,11 @@ TEST(Picture, BrokenLyingOrForeignFilesShowNothing) {
 
 // No strict prefix of a whole file shows, so a fetch cut short never draws
 // half a picture; and no cut crashes.
-TEST(Picture, NoCutOfAWholeJpegPcxOrRunLengthBmpShows) {
+TEST(Picture, NoCutOfAWholeJpegPcxGifOrRunLengthBmpShows) {
   for (const char* file : {"jpeg-baseline-100x50.jpg", "jpeg-progressive-380x190.jpg", "jpeg-ycck-100x50.jpg",
                            "pcx-24bit-37x23.pcx", "pcx-4bit-planes-37x23.pcx", "pcx-4bit-packed-37x23.pcx",
-                           "pcx-1bit-37x23.pcx", "pcx-8bit-380x190.pcx", "bmp-rle8-100x50.bmp"}) {
+                           "pcx-1bit-37x23.pcx", "pcx-8bit-380x190.pcx", "bmp-rle8-100x50.bmp", "gif-100x50.gif",
+                           "gif-400x300.gif"}) {
     SCOPED_TRACE(file);
     const std::string whole = Fixture(file);
     ASSERT_FALSE(picture::DecodePicture(whole).isNull());
@@ -134,9 +137,10 @@ TEST(Picture, NoCutOfAWholeJpegPcxOrRunLengthBmpShows) {
   }
 }
 
-// The label draws a decoded JPEG as any other picture: 400 x 300 scaled down
-// smoothly to 190 x 142, centred; 100 x 50 at its own size.
-TEST(Picture, LabelDrawsJpegAndPcxFittedAndCentred) {
+// The label draws every format fitted into its 190 x 190 and centred:
+// larger ones scaled down keeping their proportions (a large JPEG decoded
+// at a fraction of its size on the way), smaller ones at their own size.
+TEST(Picture, LabelDrawsEachFormatFittedAndCentred) {
   auto host = std::make_unique<QWidget>();
   ui::UnitSpec spec;
   spec.name = "picture";
@@ -145,24 +149,32 @@ TEST(Picture, LabelDrawsJpegAndPcxFittedAndCentred) {
   spec.place = {0, 0, 190, 190};
   auto label = units::MakeLabel(spec, host.get());
   host->show();
-
-  label->setPicture(Fixture("jpeg-progressive-400x300.jpg"));
-  ASSERT_TRUE(label->hasPicture());
-  EXPECT_EQ(label->pictureWidth(), 190);
-  EXPECT_EQ(label->pictureHeight(), 142);
-  QImage shown = label->widget()->grab().toImage();
-  EXPECT_TRUE(Near(shown.pixel(40, 60), kMark, 8));      // top left of the drawn picture: rows 24 to 165
-  EXPECT_TRUE(Near(shown.pixel(150, 140), kFill, 8));
-  EXPECT_FALSE(Near(shown.pixel(95, 20), kFill, 8));     // above it, the label's face
-
-  label->setPicture(Fixture("pcx-4bit-packed-100x50.pcx"));
-  EXPECT_EQ(label->pictureWidth(), 100);
-  EXPECT_EQ(label->pictureHeight(), 50);
-  shown = label->widget()->grab().toImage();
-  EXPECT_EQ(shown.pixel(45, 70), kMark);   // columns 45 to 144, rows 70 to 119
-  EXPECT_EQ(shown.pixel(144, 119), kFill);
-  EXPECT_NE(shown.pixel(44, 70), kMark);
-
+  const struct {
+    const char* file;
+    int drawnW, drawnH;
+    int tolerance;
+  } cases[] = {
+      {"jpeg-baseline-380x190.jpg", 190, 95, 8},     {"jpeg-progressive-400x300.jpg", 190, 142, 8},
+      {"jpeg-baseline-800x600.jpg", 190, 142, 8},    {"jpeg-cmyk-100x50.jpg", 100, 50, 8},
+      {"pcx-24bit-400x300.pcx", 190, 142, 0},        {"pcx-4bit-packed-100x50.pcx", 100, 50, 0},
+      {"gif-400x300.gif", 190, 142, 0},              {"bmp-24bit-380x190.bmp", 190, 95, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    label->setPicture(Fixture(c.file));
+    ASSERT_TRUE(label->hasPicture());
+    EXPECT_EQ(label->pictureWidth(), c.drawnW);
+    EXPECT_EQ(label->pictureHeight(), c.drawnH);
+    const QImage shown = label->widget()->grab().toImage();
+    const int left = (190 - c.drawnW) / 2, top = (190 - c.drawnH) / 2;
+    const QRgb mark = std::string(c.file).find("cmyk") != std::string::npos ? kInkMark : kMark;
+    const QRgb fill = mark == kInkMark ? kInkFill : kFill;
+    EXPECT_TRUE(Near(shown.pixel(left + c.drawnW / 4, top + c.drawnH / 4), mark, c.tolerance));
+    EXPECT_TRUE(Near(shown.pixel(left + 3 * c.drawnW / 4, top + 3 * c.drawnH / 4), fill, c.tolerance));
+    // Beside the picture, the label's own face.
+    const QRgb beside = top > 1 ? shown.pixel(95, top - 1) : shown.pixel(left - 1, 95);
+    EXPECT_FALSE(Near(beside, fill, 8) || Near(beside, mark, 8));
+  }
   label->setPicture(Fixture("not-a-picture.jpg"));
   EXPECT_FALSE(label->hasPicture());
 }

@@ -27,7 +27,10 @@ inline std::uint32_t U32(const std::string& b, std::size_t at) { return U16(b, a
 
 // JPEG through libjpeg (picture/jpeg.cpp): baseline, progressive, greyscale,
 // RGB, CMYK and YCCK. A warning of libjpeg about missing or bad data fails it.
-QImage DecodeJpeg(const std::string& bytes);
+// With a box, the picture comes fitted into it (FitSize): decoded at the
+// smallest of 1/8, 1/4 and 1/2 of its size that still covers the fitted
+// size, then scaled down smoothly.
+QImage DecodeJpeg(const std::string& bytes, QSize box = {});
 
 // PCX by our own reader (picture/pcx.cpp): RLE, 1 bit, 16 colours as four
 // 1-bit planes or one 4-bit plane, 256 colours, 24 bits as three planes.
@@ -36,5 +39,9 @@ QImage DecodePcx(const std::string& bytes);
 // Whether a BMP holds all the pixel data its header announces (picture.cpp).
 // Qt's reader draws what it has of a short file, so this runs before it.
 bool BmpComplete(const std::string& bytes);
+
+// Whether a GIF's blocks run whole up to its trailer, an image among them
+// (picture.cpp). Qt's reader, too, shows the part of a cut GIF it has.
+bool GifComplete(const std::string& bytes);
 
 }  // namespace picture

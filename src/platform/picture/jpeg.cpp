@@ -18,6 +18,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "platform/picture.h"
 #include "platform/picture/decoders.h"
 
 namespace picture {
@@ -35,6 +36,7 @@ struct Decoder {
   jpeg_source_mgr source{};
   jpeg_progress_mgr progress{};
   std::jmp_buf failed{};
+  QSize box, fit;  // fit: the picture's size fitted into box, when a box is given
   QImage image;
   std::vector<JSAMPLE> row;  // one CMYK row before it becomes RGB
 };
@@ -42,6 +44,7 @@ struct Decoder {
 [[noreturn]] void Fail(j_common_ptr cinfo) {
   std::longjmp(static_cast<Decoder*>(cinfo->client_data)->failed, 1);
 }
+[[noreturn]] void Fail(j_decompress_ptr cinfo) { Fail(reinterpret_cast<j_common_ptr>(cinfo)); }
 
 // Level -1 is a warning, the others are traces. Two warnings concern only a
 // marker's version or colour-transform field, never the pixel data.
@@ -83,6 +86,16 @@ QRgb FromCmyk(const JSAMPLE* p, bool inverted) {
   return qRgb(c * k / 255, m * k / 255, y * k / 255);
 }
 
+// libjpeg scales by 1/2, 1/4 or 1/8 while it decodes, rounding sizes up:
+// the largest reduction that still covers the fitted size.
+int ScaleDenominator(QSize size, QSize fit) {
+  for (const int denominator : {8, 4, 2}) {
+    const auto scaled = [denominator](int side) { return (side + denominator - 1) / denominator; };
+    if (scaled(size.width()) >= fit.width() && scaled(size.height()) >= fit.height()) return denominator;
+  }
+  return 1;
+}
+
 void Decode(Decoder& d, const std::string& bytes) {
   jpeg_decompress_struct& cinfo = d.cinfo;
   jpeg_create_decompress(&cinfo);
@@ -99,8 +112,14 @@ void Decode(Decoder& d, const std::string& bytes) {
   d.progress.progress_monitor = Progress;
   cinfo.progress = &d.progress;
 
-  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) Fail(reinterpret_cast<j_common_ptr>(&cinfo));
-  if (!SaneSize(cinfo.image_width, cinfo.image_height)) Fail(reinterpret_cast<j_common_ptr>(&cinfo));
+  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) Fail(&cinfo);
+  if (!SaneSize(cinfo.image_width, cinfo.image_height)) Fail(&cinfo);
+  if (!d.box.isEmpty()) {
+    const QSize size(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height));
+    d.fit = FitSize(size, d.box);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = static_cast<unsigned>(ScaleDenominator(size, d.fit));
+  }
 
   QImage::Format format = QImage::Format_RGB888;
   int components = 3;
@@ -124,16 +143,16 @@ void Decode(Decoder& d, const std::string& bytes) {
   jpeg_start_decompress(&cinfo);
   const auto width = static_cast<int>(cinfo.output_width), height = static_cast<int>(cinfo.output_height);
   if (cinfo.output_components != components || !SaneSize(width, height))
-    Fail(reinterpret_cast<j_common_ptr>(&cinfo));
+    Fail(&cinfo);
   d.image = QImage(width, height, format);
-  if (d.image.isNull()) Fail(reinterpret_cast<j_common_ptr>(&cinfo));
+  if (d.image.isNull()) Fail(&cinfo);
   if (components == 4) d.row.resize(static_cast<std::size_t>(width) * 4);
 
   const bool inverted = cinfo.saw_Adobe_marker;
   while (cinfo.output_scanline < cinfo.output_height) {
     const int y = static_cast<int>(cinfo.output_scanline);
     JSAMPROW row = components == 4 ? d.row.data() : d.image.scanLine(y);
-    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) Fail(reinterpret_cast<j_common_ptr>(&cinfo));
+    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) Fail(&cinfo);
     if (components == 4) {
       auto* out = reinterpret_cast<QRgb*>(d.image.scanLine(y));
       for (int x = 0; x < width; ++x) out[x] = FromCmyk(row + 4 * x, inverted);
@@ -145,8 +164,9 @@ void Decode(Decoder& d, const std::string& bytes) {
 
 }  // namespace
 
-QImage DecodeJpeg(const std::string& bytes) {
+QImage DecodeJpeg(const std::string& bytes, QSize box) {
   const auto d = std::make_unique<Decoder>();
+  d->box = box;
   d->cinfo.err = jpeg_std_error(&d->errors);
   d->errors.error_exit = Fail;
   d->errors.emit_message = EmitMessage;
@@ -158,7 +178,8 @@ QImage DecodeJpeg(const std::string& bytes) {
   }
   Decode(*d, bytes);
   jpeg_destroy_decompress(&d->cinfo);
-  return std::move(d->image);
+  if (d->box.isEmpty() || d->image.size() == d->fit) return std::move(d->image);
+  return d->image.scaled(d->fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace picture

@@ -114,15 +114,10 @@ void Label::setPicture(const Bytes& bytes) {
   d->drawn = QSize(0, 0);
   if (!d->widget) return;
   d->widget->picture = QPixmap();
-  const QImage image = picture::DecodePicture(bytes);
-  if (!image.isNull()) {
-    d->drawn = picture::FitSize(image.size(), d->widget->size());
-    if (!d->drawn.isEmpty()) {
-      const QImage shown = d->drawn == image.size()
-                               ? image
-                               : image.scaled(d->drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-      d->widget->picture = QPixmap::fromImage(shown);
-    }
+  const QImage shown = picture::DecodeFitted(bytes, d->widget->size());
+  if (!shown.isNull()) {
+    d->drawn = shown.size();
+    d->widget->picture = QPixmap::fromImage(shown);
   }
   d->widget->update();
 }
