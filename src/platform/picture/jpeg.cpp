@@ -121,8 +121,11 @@ void Decode(Decoder& d, const std::string& bytes) {
     cinfo.scale_denom = static_cast<unsigned>(ScaleDenominator(size, d.fit));
   }
 
-  QImage::Format format = QImage::Format_RGB888;
-  int components = 3;
+  // Colour comes as opaque 32-bit pixels in QImage's own order (libjpeg-
+  // turbo's BGRA on little-endian), which Qt scales without converting.
+  QImage::Format format = QImage::Format_RGB32;
+  int components = 4;
+  bool cmyk = false;
   switch (cinfo.jpeg_color_space) {
     case JCS_GRAYSCALE:
       cinfo.out_color_space = JCS_GRAYSCALE;
@@ -132,11 +135,10 @@ void Decode(Decoder& d, const std::string& bytes) {
     case JCS_CMYK:
     case JCS_YCCK:
       cinfo.out_color_space = JCS_CMYK;
-      format = QImage::Format_RGB32;
-      components = 4;
+      cmyk = true;
       break;
     default:  // YCbCr, RGB; libjpeg refuses what it cannot turn into RGB
-      cinfo.out_color_space = JCS_RGB;
+      cinfo.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
       break;
   }
 
@@ -146,14 +148,14 @@ void Decode(Decoder& d, const std::string& bytes) {
     Fail(&cinfo);
   d.image = QImage(width, height, format);
   if (d.image.isNull()) Fail(&cinfo);
-  if (components == 4) d.row.resize(static_cast<std::size_t>(width) * 4);
+  if (cmyk) d.row.resize(static_cast<std::size_t>(width) * 4);
 
   const bool inverted = cinfo.saw_Adobe_marker;
   while (cinfo.output_scanline < cinfo.output_height) {
     const int y = static_cast<int>(cinfo.output_scanline);
-    JSAMPROW row = components == 4 ? d.row.data() : d.image.scanLine(y);
+    JSAMPROW row = cmyk ? d.row.data() : d.image.scanLine(y);
     if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) Fail(&cinfo);
-    if (components == 4) {
+    if (cmyk) {
       auto* out = reinterpret_cast<QRgb*>(d.image.scanLine(y));
       for (int x = 0; x < width; ++x) out[x] = FromCmyk(row + 4 * x, inverted);
     }
