@@ -14,6 +14,9 @@ Fault modes, for the tests of a client that must not hang:
   /stall/<path>   the headers with the file's whole length, then the first
                   half of the body, then nothing: the connection stays open
                   until the client gives up (or 600 s pass).
+  /pause/<path>   as /stall/, but after PAUSE_S the server closes the
+                  connection: a stall that ends well within any client's
+                  bound, for tests that stall many times.
   /silent/<path>  the request is read and never answered: the connection
                   stays open, with nothing sent, until the client gives up
                   (or 600 s pass).
@@ -31,7 +34,9 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 STALL_PREFIX = b"/stall/"
 SILENT_PREFIX = b"/silent/"
+PAUSE_PREFIX = b"/pause/"
 HOLD_LIMIT_S = 600
+PAUSE_S = 0.3
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -53,9 +58,11 @@ class Handler(BaseHTTPRequestHandler):
         if path.startswith(SILENT_PREFIX):
             self.hold()
             return
-        stall = path.startswith(STALL_PREFIX)
-        if stall:
-            path = path[len(STALL_PREFIX) - 1:]
+        stall = None
+        for prefix, limit in ((STALL_PREFIX, HOLD_LIMIT_S), (PAUSE_PREFIX, PAUSE_S)):
+            if path.startswith(prefix):
+                path = path[len(prefix) - 1:]
+                stall = limit
         body = self.read_file(path)
         if body is None:
             self.not_found(raw, head)
@@ -67,17 +74,17 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         if head:
             return
-        if not stall:
+        if stall is None:
             self.wfile.write(body)
             return
         self.wfile.write(body[: len(body) // 2])
         self.wfile.flush()
-        self.hold()
+        self.hold(stall)
 
-    def hold(self):
+    def hold(self, limit=HOLD_LIMIT_S):
         """Keeps the connection open, sending nothing, until the client
-        gives up and closes it."""
-        deadline = time.monotonic() + HOLD_LIMIT_S
+        gives up and closes it or `limit` seconds have passed."""
+        deadline = time.monotonic() + limit
         self.connection.settimeout(0.2)
         while time.monotonic() < deadline:
             try:

@@ -1,6 +1,8 @@
 // Choosing a part on the real main window, against the test catalogue and
 // the test shop site: the quote row, the picture fetched from /tp/, the
 // totals, the graphics hints, and a picture server that fails.
+#include <QMetaObject>
+#include <QWindow>
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
@@ -20,6 +22,8 @@
 #include "platform/http.h"
 #include "platform/units/units.h"
 #include "support/http_env.h"
+#include "ui/desk_app.h"
+#include "ui/quiet_settings.h"
 #include "support/test_support.h"
 #include "ui/catalogue_desk.h"
 
@@ -297,5 +301,39 @@ INSTANTIATE_TEST_SUITE_P(
                       ServePicture("xk_1.jpg", EncodedImage(300, 300, Qt::red, "JPG"));
                       return Site().webHost() + "/stall";
                     }}));
+
+// The seller closes the desk while a picture fetch stalls: the close waits
+// for the fetch (the UI thread is in it), then the desk goes cleanly. Fifty
+// times, against the site's pausing mode (half the picture, a pause, then the
+// connection drops), with the start-up loads of a desk that cannot reach its
+// catalogue still handing over.
+TEST(ClosingTheDesk, DuringAStalledPictureFetchFiftyTimesOver) {
+  ASSERT_TRUE(Site().ok) << Site().error;
+  ServePicture("close_test.jpg", EncodedImage(300, 300, Qt::red, "JPG"));
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    desk::DeskSettings settings = uitest::QuietSettings();
+    settings.webHost = Site().webHost() + "/pause";
+    auto app = std::make_unique<ui::DeskApp>(settings);
+    app->show();
+    const desk::PartCategory& xk = app->units().categories[kXk];
+    ASSERT_TRUE(app->units().tabs->openPage(xk.info->page) || app->units().tabs->pageDisabled(xk.info->page));
+    units::SetPageDisabled(*app->units().tabs, xk.info->page, false);
+    ASSERT_TRUE(app->units().tabs->openPage(xk.info->page));
+    xk.partList->replaceRows({{"560", "七彩 X560"_gbk, "1年"_gbk, "close_test.jpg"}});
+    // The window system's close request arrives while the handler waits for
+    // the picture; it is served once the UI thread is back in its loop.
+    QWindow* handle = app->window().widget()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    QMetaObject::invokeMethod(handle, [handle] { handle->close(); }, Qt::QueuedConnection);
+    xk.partList->clickRow(0);
+    EXPECT_EQ(xk.price->caption(), "560");
+    EXPECT_FALSE(xk.picture->hasPicture()) << "half a picture must show nothing";
+    ASSERT_TRUE(PumpUntil([&] { return app->closed(); }, 10s)) << "the close did not take effect";
+    EXPECT_FALSE(app->window().isOpen());
+    app.reset();
+    testsupport::PumpFor(1ms);
+  }
+}
 
 }  // namespace
