@@ -6,6 +6,7 @@
 #include "desk/categories.h"
 #include "desk/clear_row.h"
 #include "desk/startup.h"
+#include "quote/copy_save.h"
 #include "quote/recalculate.h"
 
 namespace ui {
@@ -242,6 +243,11 @@ std::vector<Binding> MainWindowBindings(const desk::MainUnits& m) {
     b.push_back({c.retailName(), EventKind::ContentChanged, [&m] { quote::OnRetailPriceChanged(m); }});
     b.push_back({c.modelName(), EventKind::DoubleClicked, [&m, i] { desk::ClearPartRow(m, m.categories[i]); }});
   }
+  // Copying and saving the quotation.
+  b.push_back({"复制渠道价", EventKind::Clicked, [&m] { quote::CopyChannelQuote(m); }});
+  b.push_back({"复制零售价", EventKind::Clicked, [&m] { quote::CopyRetailQuote(m); }});
+  b.push_back({"保存渠道价", EventKind::Clicked, [&m] { quote::SaveChannelQuote(m); }});
+  b.push_back({"保存零售价", EventKind::Clicked, [&m] { quote::SaveRetailQuote(m); }});
   return b;
 }
 
