@@ -206,7 +206,8 @@ TEST_F(CommonDialogTest, TakesNoPathInAMissingFolderAndCancelChangesNothing) {
 }
 
 // Qt's dialog records the folders it visits in the user's toolkit settings,
-// which every Qt program shares; none of the desk's is left there.
+// which every Qt program shares; none of the desk's is left there, and the
+// settings are where they were for the rest of the program.
 TEST_F(CommonDialogTest, LeavesNoFolderInTheToolkitsSettings) {
   const QString file = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
   const auto before = testsupport::ReadFile(file.toStdString());
@@ -219,8 +220,13 @@ TEST_F(CommonDialogTest, LeavesNoFolderInTheToolkitsSettings) {
   ASSERT_TRUE(units::OpenCommonDialog(dialog));
   // Other test processes may use the dialog meanwhile: only this folder counts.
   const auto after = testsupport::ReadFile(file.toStdString());
-  if (after) EXPECT_EQ(after->find(folder.path()), std::string::npos) << *after;
-  if (!before) EXPECT_FALSE(after.has_value() && after->empty()) << "an empty settings file was left";
+  if (after) {
+    EXPECT_EQ(after->find(folder.path()), std::string::npos) << *after;
+  }
+  if (!before) {
+    EXPECT_FALSE(after.has_value() && after->empty()) << "an empty settings file was left";
+  }
+  EXPECT_EQ(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName(), file);
 }
 
 }  // namespace

@@ -72,13 +72,21 @@ class ModalScript {
     else w->close();
   }
 
+  bool ActedOn(QWidget* w) const {
+    for (const QPointer<QWidget>& p : acted_)
+      if (p && p.data() == w) return true;
+    return false;
+  }
+
   static bool Is(Kind kind, QWidget* w) {
     return kind == Kind::FileDialog ? qobject_cast<QFileDialog*>(w) != nullptr
                                     : qobject_cast<QMessageBox*>(w) != nullptr;
   }
 
   // Acts each time another window comes to the front, also when one that was
-  // acted on comes back (the file dialog after its replace question).
+  // acted on comes back (the file dialog after its replace question). One
+  // that comes back with no step for it is on its way out (a confirmed
+  // dialog closes right after its question) and is left alone.
   void poll() {
     QWidget* top = QApplication::activeModalWidget();
     if (top && !top->isVisible()) top = nullptr;
@@ -94,10 +102,12 @@ class ModalScript {
     stuck_ = 0;
     if (!top) return;
     if (steps_.empty() || !Is(steps_.front().kind, top)) {
+      if (ActedOn(top)) return;
       unexpected_.push_back(top->windowTitle().toStdString());
       Close(top);
       return;
     }
+    acted_.emplace_back(top);
     Step step = std::move(steps_.front());
     steps_.pop_front();
     // From a fresh turn of the loop: an action may open a window of its own
@@ -113,6 +123,7 @@ class ModalScript {
   int stuck_ = 0;
   std::deque<Step> steps_;
   QPointer<QWidget> front_;
+  std::vector<QPointer<QWidget>> acted_;  // a window gone drops out, so its address may come again
   std::vector<std::string> unexpected_;
 };
 

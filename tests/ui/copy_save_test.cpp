@@ -297,7 +297,9 @@ TEST_F(CopySave, AFileThatCannotBeWrittenShowsTheFailureAndKeepsTheEarlierFile) 
     EXPECT_EQ(box.text, "文件保存失败,请检查是否对目标磁盘的写权限!");
     EXPECT_FALSE(box.icon);
     EXPECT_TRUE(box.okOnly);
-    if (c.earlierFile) EXPECT_EQ(ReadFile(path), "earlier");
+    if (c.earlierFile) {
+      EXPECT_EQ(ReadFile(path), "earlier");
+    }
   }
 }
 

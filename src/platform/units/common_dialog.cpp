@@ -3,14 +3,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMap>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QVariant>
 
 #include "platform/units/factory.h"
 
@@ -78,37 +75,28 @@ class FileDialog : public QFileDialog {
   }
 };
 
-// Qt's file dialog writes its folder history into the user's QtProject
-// settings when it goes; the desk keeps nothing after a run, so the dialog's
-// group is put back as it was.
-class ToolkitStateKept {
+// Qt's file dialog reads and writes its folder history and its view in the
+// toolkit's per-user settings, which every Qt program shares. While the
+// desk's dialog lives, those settings point where nothing can be read or
+// written (a folder under a device file cannot exist, also for root), so the
+// dialog starts alike every time and leaves nothing behind.
+class ToolkitSettingsAside {
  public:
-  ToolkitStateKept() {
-    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
-    fileExisted_ = QFileInfo::exists(settings.fileName());
-    groupExisted_ = settings.childGroups().contains(kGroup);
-    settings.beginGroup(kGroup);
-    for (const QString& key : settings.allKeys()) values_.insert(key, settings.value(key));
-  }
-  ~ToolkitStateKept() {
-    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
-    settings.remove(kGroup);
-    if (groupExisted_) {
-      settings.beginGroup(kGroup);
-      for (auto it = values_.cbegin(); it != values_.cend(); ++it) settings.setValue(it.key(), it.value());
-      settings.endGroup();
-    }
-    settings.sync();
-    if (!fileExisted_ && settings.allKeys().isEmpty()) QFile::remove(settings.fileName());
-  }
-  ToolkitStateKept(const ToolkitStateKept&) = delete;
-  ToolkitStateKept& operator=(const ToolkitStateKept&) = delete;
+  ToolkitSettingsAside() : userFolder_(UserSettingsFolder()) { Point(QStringLiteral("/dev/null")); }
+  ~ToolkitSettingsAside() { Point(userFolder_); }
+  ToolkitSettingsAside(const ToolkitSettingsAside&) = delete;
+  ToolkitSettingsAside& operator=(const ToolkitSettingsAside&) = delete;
 
  private:
-  static inline const QString kGroup = QStringLiteral("FileDialog");
-  bool fileExisted_ = false;
-  bool groupExisted_ = false;
-  QMap<QString, QVariant> values_;
+  static QString UserSettingsFolder() {
+    return QFileInfo(QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("QtProject")).fileName())
+        .absolutePath();
+  }
+  static void Point(const QString& folder) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+  }
+  QString userFolder_;
 };
 
 }  // namespace
@@ -120,7 +108,7 @@ bool OpenCommonDialog(CommonDialog& unit) {
 
   QString chosen;
   {
-    const ToolkitStateKept kept;
+    const ToolkitSettingsAside aside;
     FileDialog dialog(QApplication::activeWindow());
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     dialog.setWindowModality(Qt::ApplicationModal);
