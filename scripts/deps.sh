@@ -8,7 +8,7 @@ packages=(
   libmariadb-dev mariadb-server-core mariadb-client
   libcurl4-openssl-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth fonts-wqy-microhei python3 python3-pil locales
+  xvfb xauth xclip fonts-wqy-microhei python3 python3-pil locales
 )
 missing=()
 for p in "${packages[@]}"; do

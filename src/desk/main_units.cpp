@@ -23,6 +23,7 @@ MainUnits ResolveMainUnits(ui::Window& w) {
   m.channelCapitals = &w.label("金额大写");
   m.retailCapitals = &w.label("金额大写1");
   m.statusBar = &w.statusBar("状态条");
+  m.saveDialog = &w.dialog("通用对话框1");
   m.statusTextBox = &w.edit("状态条信息框");
   m.serverHostBox = &w.edit("服务器地址框");
   m.serverUserBox = &w.edit("服务器帐号框");

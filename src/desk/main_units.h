@@ -12,6 +12,7 @@ class Label;
 class ListView;
 class TabControl;
 class StatusBar;
+class CommonDialog;
 }  // namespace units
 namespace ui {
 class Window;
@@ -37,6 +38,7 @@ struct MainUnits {
   units::Label* channelCapitals = nullptr;          // 金额大写
   units::Label* retailCapitals = nullptr;           // 金额大写1
   units::StatusBar* statusBar = nullptr;            // 状态条
+  units::CommonDialog* saveDialog = nullptr;        // 通用对话框1
   // The box-held settings on the hidden page 系统信息.
   units::EditBox* statusTextBox = nullptr;          // 状态条信息框
   units::EditBox* serverHostBox = nullptr;          // 服务器地址框

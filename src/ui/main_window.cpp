@@ -8,6 +8,7 @@
 #include "desk/clear_row.h"
 #include "desk/startup.h"
 #include "info/pages.h"
+#include "quote/copy_save.h"
 #include "quote/recalculate.h"
 
 namespace ui {
@@ -252,6 +253,11 @@ std::vector<Binding> MainWindowBindings(const desk::MainUnits& m) {
   // The shop's pages, each in the information window.
   for (const info::InfoPage& page : info::kInfoPages)
     b.push_back({page.button, EventKind::Clicked, [&m, &page] { info::OpenInfoPage(*m.infoWindow, page); }});
+  // Copying and saving the quotation.
+  b.push_back({"复制渠道价", EventKind::Clicked, [&m] { quote::CopyChannelQuote(m); }});
+  b.push_back({"复制零售价", EventKind::Clicked, [&m] { quote::CopyRetailQuote(m); }});
+  b.push_back({"保存渠道价", EventKind::Clicked, [&m] { quote::SaveChannelQuote(m); }});
+  b.push_back({"保存零售价", EventKind::Clicked, [&m] { quote::SaveRetailQuote(m); }});
   return b;
 }
 

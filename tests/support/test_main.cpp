@@ -31,6 +31,21 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
+std::string FromHex(const std::string& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 3) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+std::vector<std::string> CrLfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
+    lines.push_back(text.substr(start, at + 2 - start));
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
 std::string EncodedImage(int w, int h, QColor colour, const char* format, QImage::Format pixels) {
   QImage image(w, h, QImage::Format_RGB32);
   image.fill(colour);

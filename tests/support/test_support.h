@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <string>
+#include <vector>
 
 #include "platform/text.h"
 #include "support/pump.h"  // PumpUntil, PumpFor
@@ -12,6 +13,12 @@ namespace testsupport {
 
 // "D6 F7 20 20" style hex of a byte string, for readable byte-exact failures.
 std::string Hex(const std::string& bytes);
+// The bytes that such a hex text spells.
+std::string FromHex(const std::string& hex);
+
+// The lines of a text, each with its CR LF; the piece after the last CR LF
+// (the whole text when there is none) is the last line.
+std::vector<std::string> CrLfLines(const std::string& text);
 
 // The bytes of a w x h picture in one colour, saved in `format` ("BMP",
 // "PNG", "ICO", ...) from an image of `pixels` (an 8-bit or alpha image gives

@@ -241,13 +241,15 @@ TEST(MainWindowBindings, BindEveryHandledUnitOnce) {
     expected.insert({c.partListName(), ui::EventKind::CurrentRowChanged});
   }
   for (const char* page : {"关于我们", "优惠信息", "最新通知"}) expected.insert({page, ui::EventKind::Clicked});
+  for (const char* button : {"复制渠道价", "复制零售价", "保存渠道价", "保存零售价"})
+    expected.insert({button, ui::EventKind::Clicked});
   std::set<Key> actual;
   for (const ui::Binding& b : bindings) {
     EXPECT_TRUE(actual.insert({b.unit, b.event}).second) << "bound twice: " << b.unit;
     EXPECT_TRUE(b.handler) << b.unit;
   }
   EXPECT_EQ(actual, expected);
-  EXPECT_EQ(actual.size(), 2u + 11u + 36u + 12u + 3u);
+  EXPECT_EQ(actual.size(), 2u + 11u + 36u + 12u + 3u + 4u);
 }
 
 TEST(InfoWindowTemplate, ButtonsWebViewAndStatusBar) {

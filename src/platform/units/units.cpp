@@ -24,10 +24,6 @@ bool Unit::disabled() const { return widget_ && !widget_->isEnabled(); }
 
 bool Unit::visible() const { return widget_ && widget_->isVisible(); }
 
-CommonDialog::CommonDialog(std::string name) : Unit(std::move(name), nullptr) {}
-
-CommonDialog::~CommonDialog() = default;
-
 QString DisplayText(const Text& gbk) {
   const std::string utf8 = text::ToUtf8(gbk);
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));

@@ -183,12 +183,47 @@ class WebView : public Unit {
 };
 
 // 通用对话框: a unit of the window that draws nothing there; it stands for the
-// system's file dialog, which it opens on demand.
+// system's file dialog, which OpenCommonDialog opens. It keeps the values last
+// written to its properties. Its standing options: an existing file is
+// chosen only after the user confirms replacing it, only a path in an
+// existing folder is taken, and there is no read-only check box.
 class CommonDialog : public Unit {
  public:
+  enum Kind { kOpenFile = 0, kSaveFile = 1 };
   explicit CommonDialog(std::string name);
   ~CommonDialog() override;
+
+  int kind() const { return kind_; }
+  void setKind(int kind) { kind_ = kind; }
+  Text title() const { return title_; }
+  void setTitle(const Text& title) { title_ = title; }
+  // Pairs of description and pattern, all separated by "|"; a pattern may
+  // hold several, separated by ";". The first pair is selected at the start.
+  Text filter() const { return filter_; }
+  void setFilter(const Text& filter) { filter_ = filter; }
+  // Given to a name typed without an extension.
+  Text defaultExt() const { return defaultExt_; }
+  void setDefaultExt(const Text& ext) { defaultExt_ = ext; }
+  // Where the dialog opens when that folder exists (relative to the current
+  // folder); otherwise in the folder of the last confirmed dialog of this
+  // run, else the user's documents folder, else the home folder.
+  Text initialDir() const { return initialDir_; }
+  void setInitialDir(const Text& dir) { initialDir_ = dir; }
+  // The name proposed when the dialog opens; after a confirmed dialog the
+  // full path of the chosen file.
+  Text fileName() const { return fileName_; }
+  void setFileName(const Text& name) { fileName_ = name; }
+
+ private:
+  int kind_ = kOpenFile;
+  Text title_, filter_, defaultExt_, initialDir_, fileName_;
 };
+
+// Shows the dialog of the unit's kind (open or save a file), modal for the
+// whole program, and returns when it closes: true when the user confirmed a
+// file, whose full path is then in FileName; false when the user cancelled
+// or closed it, or when it cannot be shown (FileName unchanged).
+bool OpenCommonDialog(CommonDialog& dialog);
 
 // Free forms under the names the handlers use.
 inline void DeleteAllListRows(ListView& l) { l.deleteAllRows(); }
