@@ -8,7 +8,8 @@ packages=(
   libmariadb-dev mariadb-server-core mariadb-client
   libcurl4-openssl-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth fonts-wqy-microhei python3 locales
+  xvfb xauth fonts-wqy-microhei fonts-arphic-uming python3 locales
+  libfontconfig-dev libxcb1-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <fontconfig/fontconfig.h>
+
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -16,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -34,6 +38,15 @@ void PrepareApplication() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
   AppendChromiumFlag("--disable-gpu");
+  // The web views' engine joins the windows once they are shown. Drawn by
+  // Qt Quick through OpenGL it would make Qt re-create a shown window's
+  // native window (it vanishes and comes back); Qt Quick's software renderer
+  // draws it with the rest of the window. Nothing then draws through OpenGL,
+  // so the X platform loads no GL driver either, which would cost more at
+  // start than a bare window takes to show (the GL context that QtWebEngine
+  // asks for above stays an empty one).
+  setenv("QT_QUICK_BACKEND", "software", 0);
+  setenv("QT_XCB_GL_INTEGRATION", "none", 0);
 }
 
 namespace {
@@ -121,7 +134,23 @@ bool DisplayAvailable() {
   return false;
 }
 
+namespace {
+
+// Reading the font configuration takes milliseconds, and the first window
+// needs it at once: read while the application object is made, it is ready
+// by then. (Should Qt get there first, it reads it too, which is safe.)
+void ReadFontConfigurationAside() {
+  try {
+    std::thread([] { FcInit(); }).detach();
+  } catch (const std::system_error&) {
+    // Qt reads it when it is needed.
+  }
+}
+
+}  // namespace
+
 void RunApplication(int& argc, char** argv, const std::function<void()>& started) {
+  ReadFontConfigurationAside();
   QApplication app(argc, argv);
   if (started) started();
   EndProgram(app.exec());

@@ -4,8 +4,9 @@
 
 // Shares OpenGL contexts (QtWebEngine requires it), turns the web engine's
 // sandbox off when running as root (it refuses to start there otherwise) and
-// keeps it off the GPU, so the web views run on the offscreen platform and on
-// a virtual display without one.
+// keeps it off the GPU and Qt Quick on its software renderer, so the web
+// views run on the offscreen platform and on a virtual display without one,
+// and their engine can join a window that is already shown.
 void PrepareApplication();
 
 // Whether a display the windows can open on is there: Qt aborts the process

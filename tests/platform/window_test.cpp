@@ -2,6 +2,7 @@
 // bindings, Created, lookups, focus order, modality, and web views that load
 // from a real HTTP server on 127.0.0.1 and show in a screenshot.
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -11,8 +12,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -23,6 +22,7 @@
 #include "platform/screenshot.h"
 #include "platform/template.h"
 #include "platform/units/factory.h"
+#include "support/http_env.h"
 #include "support/test_support.h"
 
 namespace {
@@ -390,20 +390,27 @@ std::string ColourPage(const char* colour, const char* script = "") {
          "'><script>" + script + "</script></body></html>";
 }
 
-// Counts the loads a view finishes from now on.
-std::shared_ptr<int> CountLoads(units::WebView& view) {
-  auto finished = std::make_shared<int>(0);
-  QObject::connect(static_cast<QWebEngineView*>(view.widget()), &QWebEngineView::loadFinished,
-                   [finished](bool) { ++*finished; });
-  return finished;
+// Whether a page of a shown web view under the window is still on its way.
+bool Loading(const ui::Window& window) { return units::WebViewsUnder(window.widget()).loading; }
+
+// No dialog of any kind is on screen (a script's alert, confirm or prompt).
+bool NoDialogShown() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (qobject_cast<QDialog*>(top) && top->isVisible()) return false;
+  return true;
 }
 
-TEST(WebViewTest, TwoViewsOpenTheirStartPagesQuietlyAndShowInAScreenshot) {
+TEST(WebViewTest, TwoViewsOpenTheirStartPagesQuietlyOnlyOnceShownAndShowInAScreenshot) {
   PageServer server;
-  // Script dialogs and errors must never reach the user (nor block this test).
+  // Script dialogs and errors must never reach the user (nor block this
+  // test); the page turns green only at the browser's medium text size.
   server.page("/zuk_001.htm",
-              ColourPage("rgb(0,200,0)", "alert('a'); confirm('c'); prompt('p'); console.log('x'); nosuch();"));
+              ColourPage("red", "alert('a'); confirm('c'); prompt('p'); console.log('x');"
+                                "document.body.style.background ="
+                                "  getComputedStyle(document.body).fontSize == '16px' ? 'rgb(0,200,0)' : 'red';"
+                                "nosuch();"));
   server.page("/zuk_zuk.htm", ColourPage("rgb(0,0,230)"));
+  server.page("/given.htm", ColourPage("rgb(230,0,0)"));
 
   ui::WindowTemplate t;
   t.name = "主窗口";
@@ -420,14 +427,20 @@ TEST(WebViewTest, TwoViewsOpenTheirStartPagesQuietlyAndShowInAScreenshot) {
   auto window = ui::BuildWindow(t, {}, server.host());
   EXPECT_EQ(window->web("超文本浏览框1").url(), "http://" + server.host() + "/zuk_001.htm");
   EXPECT_EQ(window->web("超文本浏览框3").url(), "");
-  const auto loadsOne = CountLoads(window->web("超文本浏览框1"));
-  const auto loadsTwo = CountLoads(window->web("超文本浏览框2"));
+  // An address given before the window is shown waits for it, as the start
+  // addresses do: nothing is asked of the server until then.
+  window->web("超文本浏览框3").setUrl("http://" + server.host() + "/given.htm");
+  testsupport::PumpFor(500ms);
+  EXPECT_TRUE(server.requested.empty());
+
   window->show();
-  ASSERT_TRUE(PumpUntil([&] { return *loadsOne > 0 && *loadsTwo > 0; }, kLoadLimit));
-  EXPECT_EQ(server.requested.count("/zuk_001.htm"), 1u);
-  EXPECT_EQ(server.requested.count("/zuk_zuk.htm"), 1u);
-  for (QWidget* top : QApplication::topLevelWidgets())
-    EXPECT_FALSE(qobject_cast<QMessageBox*>(top) && top->isVisible()) << "a script dialog was shown";
+  const auto requested = [&] {
+    for (const char* path : {"/zuk_001.htm", "/zuk_zuk.htm", "/given.htm"})
+      if (server.requested.count(path) != 1) return false;
+    return true;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return requested() && !Loading(*window); }, kLoadLimit));
+  EXPECT_TRUE(NoDialogShown()) << "a script dialog was shown";
 
   // Tab never stops inside a web view, also once its page has painted.
   QWidget* first = window->edit("主板价格1").widget();
@@ -449,6 +462,7 @@ TEST(WebViewTest, TwoViewsOpenTheirStartPagesQuietlyAndShowInAScreenshot) {
   ASSERT_EQ(shot.size(), window->widget()->size());
   EXPECT_EQ(QColor(shot.pixel(376 + 150, 27 + 80)), QColor(0, 200, 0));
   EXPECT_EQ(QColor(shot.pixel(506 + 140, 259 + 125)), QColor(0, 0, 230));
+  EXPECT_EQ(QColor(shot.pixel(5 + 100, 259 + 100)), QColor(230, 0, 0));
 
   // A GBK address goes out as UTF-8, percent-encoded.
   window->web("超文本浏览框3").setUrl("http://" + server.host() + "/中文.htm"_gbk);
@@ -458,28 +472,56 @@ TEST(WebViewTest, TwoViewsOpenTheirStartPagesQuietlyAndShowInAScreenshot) {
   QApplication::processEvents();
 }
 
-TEST(WebViewTest, AnEmptyHostFailsHarmlessly) {
+// A window of the information window's size with one web view on `path`.
+ui::WindowTemplate PageWindow(const char* path) {
   ui::WindowTemplate t;
   t.name = "信息窗口";
   t.outerWidth = 580;
   t.outerHeight = 450;
   UnitSpec view = Unit("超文本浏览框1", UnitKind::WebView, -1, {5, 35, 563, 357}, Look::WebViewLook);
-  view.urlPath = "/zuk_001.htm";
+  view.urlPath = path;
   t.units = {view};
-  auto window = ui::BuildWindow(t, {}, "");
-  EXPECT_EQ(window->web("超文本浏览框1").url(), "http:///zuk_001.htm");
-  const auto loads = CountLoads(window->web("超文本浏览框1"));
-  window->show();
-  EXPECT_TRUE(PumpUntil([&] { return *loads > 0; }, kLoadLimit));
-  window->web("超文本浏览框1").setUrl("");
-  EXPECT_EQ(window->web("超文本浏览框1").url(), "");
+  return t;
+}
 
-  // A window that goes while its view is still loading goes cleanly.
-  auto brief = ui::BuildWindow(t, {}, "127.0.0.1:1");
-  brief->show();
-  QApplication::processEvents();
-  brief.reset();
-  QApplication::processEvents();
+// A page that cannot be had leaves its window as it was: the view shows the
+// browser's own error page, and the window's other units still work.
+TEST(WebViewTest, AnUnreachableOrEmptyHostLeavesTheWindowWorking) {
+  for (const Text& host : {Text("127.0.0.1:1"), Text()}) {
+    SCOPED_TRACE("host \"" + host + "\"");
+    ui::WindowTemplate t = PageWindow("/zuk_lx.htm");
+    UnitSpec back = Unit("返回", UnitKind::Button, -1, {0, 0, 100, 30}, Look::ButtonLook);
+    back.text = "返 回";
+    t.units.push_back(back);
+    t.units.push_back(Unit("备注", UnitKind::EditBox, -1, {100, 0, 100, 30}, Look::QuoteBox));
+    int clicks = 0;
+    auto window = ui::BuildWindow(t, {{"返回", EventKind::Clicked, [&] { ++clicks; }}}, host);
+    EXPECT_EQ(window->web("超文本浏览框1").url(), "http://" + host + "/zuk_lx.htm");
+    window->show();
+    ASSERT_TRUE(PumpUntil([&] { return !Loading(*window); }, kLoadLimit));
+    EXPECT_TRUE(NoDialogShown());
+    window->button("返回").click();
+    EXPECT_EQ(clicks, 1);
+    window->edit("备注").typeText("12");
+    EXPECT_EQ(window->edit("备注").content(), "12");
+    EXPECT_TRUE(window->isOpen());
+    window->web("超文本浏览框1").setUrl("");
+    EXPECT_EQ(window->web("超文本浏览框1").url(), "");
+  }
+
+  // A window that goes while its view is still loading goes cleanly, and so
+  // does one that goes before its view has an engine.
+  for (bool engine : {true, false}) {
+    auto brief = ui::BuildWindow(PageWindow("/stall/zuk_lx.htm"), {}, testsupport::TestHttpEnv().webHost());
+    brief->show();
+    if (engine) {
+      QWidget* host = brief->web("超文本浏览框1").widget();
+      ASSERT_TRUE(PumpUntil([&] { return host->findChild<QWidget*>() != nullptr; }, kLoadLimit));
+    }
+    QApplication::processEvents();
+    brief.reset();
+    QApplication::processEvents();
+  }
 }
 
 }  // namespace
