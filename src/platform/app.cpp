@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 
 #include <fontconfig/fontconfig.h>
@@ -12,6 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -160,6 +163,27 @@ void EndProgram(int code) {
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(code);
+}
+
+void FatalError(const std::string& message) {
+  std::fprintf(stderr, "quovra: %s\n", message.c_str());
+  std::fflush(stderr);
+  // One box only: a second fault while the first box is up (a timer, a
+  // worker's change) ends the program at once.
+  static std::atomic<bool> ending{false};
+  QCoreApplication* app = QCoreApplication::instance();
+  const bool uiThread = app && QThread::currentThread() == app->thread();
+  if (!ending.exchange(true) && uiThread && qobject_cast<QApplication*>(app)) {
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("信息："));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+  }
+  EndProgram(kFatalExitCode);
 }
 
 void RunLater(int ms, std::function<void()> task) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 // Process set-up that must happen before the QApplication is constructed.
 
 // Shares OpenGL contexts (QtWebEngine requires it), turns the web engine's
@@ -25,6 +26,14 @@ bool DisplayAvailable();
 
 // Ends the process at once with `code`, the same way.
 [[noreturn]] void EndProgram(int code);
+
+// How the platform ends the program when a handler addresses a window or
+// unit that is not loaded: the message (UTF-8) on standard error, then, on
+// the UI thread of a running application, in a message box as every box of
+// the desk is (task-modal, OK only, no icon, caption "信息："); once the user
+// has closed it, the process ends with kFatalExitCode.
+inline constexpr int kFatalExitCode = 3;
+[[noreturn]] void FatalError(const std::string& message);
 
 // Runs `task` on the UI thread after `ms` milliseconds of the event loop.
 void RunLater(int ms, std::function<void()> task);

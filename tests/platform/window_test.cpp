@@ -11,14 +11,19 @@
 #include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 
+#include "platform/app.h"
 #include "platform/screenshot.h"
 #include "platform/template.h"
 #include "platform/units/factory.h"
@@ -282,14 +287,10 @@ TEST_F(WindowTest, TitleBarShowsTheTitleAsWrittenAndNothingForAnEmptyOne) {
   EXPECT_EQ(handle->title(), QString(QChar(0x200B)));
 }
 
-TEST_F(WindowTest, SoftLookupAndFatalLookup) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST_F(WindowTest, SoftLookupFindsWhatTheWindowHoldsOrNothing) {
   auto window = Build();
   EXPECT_EQ(window->find("无此单元"), nullptr);
   EXPECT_NE(window->find("主板型号"), nullptr);
-  EXPECT_DEATH(window->label("无此单元"), "无此单元");
-  EXPECT_DEATH(window->button("主板型号"), "主板型号");  // a label, not a button
-  EXPECT_DEATH(ui::BuildWindow(SmallTemplate(), {{"无此按钮", EventKind::Clicked, [] {}}}, ""), "无此按钮");
 }
 
 TEST_F(WindowTest, TabVisitsTheTabStopsInTabPositionOrderOnly) {
@@ -342,6 +343,62 @@ TEST_F(WindowTest, ModalWindowTakesTheInputUntilItCloses) {
   QApplication::processEvents();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_TRUE(main->isOpen());
+}
+
+// What a user does once the fatal message box is up: reads it (here: to
+// standard error, for the parent of a death test to check) and clicks OK.
+void CloseTheMessageBoxAsAUserWould() {
+  auto* user = new QTimer(qApp);
+  QObject::connect(user, &QTimer::timeout, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    const bool looks = box->windowTitle() == QString::fromUtf8("信息：") && box->icon() == QMessageBox::NoIcon &&
+                       box->buttons().size() == 1 && box->button(QMessageBox::Ok) &&
+                       box->windowModality() == Qt::ApplicationModal;
+    std::fprintf(stderr, "the box %s: %s\n", looks ? "looks as the desk's boxes do" : "looks wrong",
+                 box->text().toUtf8().constData());
+    QWidget* ok = box->button(QMessageBox::Ok);
+    const QPoint at = ok->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, ok->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, ok->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(ok, &press);
+    QApplication::sendEvent(ok, &release);
+  });
+  user->start(20);
+}
+
+// A unit a handler addresses that the window does not hold (or of another
+// kind) ends the program as the platform does: the message on standard
+// error, then a message box; the program ends once the user has closed it.
+TEST(FatalErrorDeathTest, AUnitThatCannotBeFoundEndsTheDeskWithAMessageBoxTheUserCloses) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // each child starts afresh, with its own application
+  struct Case {
+    std::function<void()> run;
+    std::string says;
+  };
+  const Case cases[] = {
+      {[] {
+         auto window = ui::BuildWindow(SmallTemplate(), {}, "127.0.0.1:1");
+         window->show();
+         window->edit("没有这个框");
+       },
+       "holds no edit box named 没有这个框"},
+      {[] { ui::BuildWindow(SmallTemplate(), {}, "")->button("主板型号"); },  // a label, not a button
+       "holds no button named 主板型号"},
+      {[] { ui::BuildWindow(SmallTemplate(), {{"无此按钮", EventKind::Clicked, [] {}}}, ""); },
+       "holds no button named 无此按钮"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          CloseTheMessageBoxAsAUserWould();
+          c.run();
+        },
+        testing::ExitedWithCode(kFatalExitCode),
+        "quovra: window [^\n]+ " + c.says + "\n.*the box looks as the desk's boxes do: window [^\n]+ " + c.says);
+  }
 }
 
 // --- web views -----------------------------------------------------------------
