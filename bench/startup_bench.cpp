@@ -13,7 +13,9 @@
 // it has changed after the first paint and then stayed as it is for
 // kSettle. Nothing in the desk is instrumented.
 //
-//   startup_bench [--runs N]     (N alternating pairs after one warm-up pair, 7 by default)
+//   startup_bench [--runs N] [--desk PATH]
+//     N alternating pairs after one warm-up pair, 7 by default; PATH another
+//     quovra binary to time (an earlier build, say) instead of this build's.
 //
 // Starts and stops its own Xvfb, catalogue server (scripts/catalogue-server.sh,
 // the test catalogue) and shop site (scripts/site-server.sh, data/site).
@@ -463,11 +465,14 @@ std::string StartServers() {
 
 int main(int argc, char** argv) {
   int pairs = 7;
+  std::string desk = QUOVRA_BINARY;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       pairs = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--desk") == 0 && i + 1 < argc) {
+      desk = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: startup_bench [--runs N]\n");
+      std::fprintf(stderr, "usage: startup_bench [--runs N] [--desk PATH]\n");
       return 2;
     }
   }
@@ -480,7 +485,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
-  Figures f{.desk = QUOVRA_BINARY, .bare = BARE_WINDOW_BINARY, .config = StartServers(), .log = g_work + "/runs.log"};
+  Figures f{.desk = desk, .bare = BARE_WINDOW_BINARY, .config = StartServers(), .log = g_work + "/runs.log"};
   g_display.start(g_work + "/xvfb.log");
 
   // One pair to warm the caches (libraries, fonts), then the counted pairs,
@@ -499,9 +504,9 @@ int main(int argc, char** argv) {
     bareMapped.add(RunBare(g_display, f));
   }
 
-  const double desk = deskMapped.median(), bare = bareMapped.median(), ratio = desk / bare;
+  const double mapped = deskMapped.median(), bare = bareMapped.median(), ratio = mapped / bare;
   std::printf("start-up under Xvfb, median of %d alternating runs (range in brackets):\n", pairs);
-  std::printf("  exec to main window mapped: quovra %.1f ms (%s), bare Qt window %.1f ms (%s)\n", desk,
+  std::printf("  exec to main window mapped: quovra %.1f ms (%s), bare Qt window %.1f ms (%s)\n", mapped,
               deskMapped.range().c_str(), bare, bareMapped.range().c_str());
   std::printf("  ratio %.2f  [goal <= 1.5: %s]\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
   std::printf("  quovra, exec to first paint (status bar and platform list drawn): %.1f ms (%s)\n", painted.median(),
