@@ -376,9 +376,13 @@ void ListView::Impl::makeView() {
   auto* v = new ListTable(container);
   view = v;
   owner->widget_ = v;
+  const bool listLook = spec.look == ui::Look::List;
+  // The font first: the header measures its titles as the model arrives.
+  int fontPx = listLook ? 16 : 0;
+  if (spec.fontPx) fontPx = *spec.fontPx;
+  v->setFont(PixelFont(fontPx, v));
   v->setModel(model.get());
 
-  const bool listLook = spec.look == ui::Look::List;
   // Report view: the column header is a caption, not a set of buttons.
   QHeaderView* header = v->horizontalHeader();
   header->setSectionsClickable(false);
@@ -408,10 +412,6 @@ void ListView::Impl::makeView() {
   v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
   // Looks: list look, then the entry's own overrides.
-  int fontPx = listLook ? 16 : 0;
-  if (spec.fontPx) fontPx = *spec.fontPx;
-  v->setFont(PixelFont(fontPx, v));
-
   QPalette pal = v->palette();
   // The selection looks the same whether or not the list has the focus.
   for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
