@@ -3,13 +3,13 @@
 # are all there already; needs root (or sudo) otherwise.
 set -euo pipefail
 packages=(
+  fonts-arphic-uming libfontconfig-dev libxcb1-dev
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin
   libmariadb-dev mariadb-server-core mariadb-client
   libcurl4-openssl-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth fonts-wqy-microhei fonts-arphic-uming python3 locales
-  libfontconfig-dev libxcb1-dev
+  xvfb xauth fonts-wqy-microhei python3 locales
 )
 missing=()
 for p in "${packages[@]}"; do
