@@ -3,6 +3,7 @@
 # are all there already; needs root (or sudo) otherwise.
 set -euo pipefail
 packages=(
+  fonts-arphic-uming libfontconfig-dev libxcb1-dev
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin
   libmariadb-dev mariadb-server-core mariadb-client

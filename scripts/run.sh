@@ -3,7 +3,8 @@
 # FILE, or ~/.config/quovra/quovra.ini) the desk uses it as it stands;
 # without one, it starts the bundled sample catalogue (MariaDB on
 # 127.0.0.1:3333) and the sample shop site (127.0.0.1:8333) and writes a
-# configuration for them (mode 0600: it holds the catalogue password).
+# configuration for them (mode 0600: it holds the catalogue password), and
+# stops both when the desk ends, however it ends (closed, Ctrl-C, failed).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -35,6 +36,12 @@ user_config="$config_home/quovra/quovra.ini"
 if [ -z "$config" ] && [ ! -f "$user_config" ]; then
   state="$build/sample"
   mkdir -p "$state"
+  # Whatever was started goes again when this script ends.
+  stop_samples() {
+    "$root/scripts/site-server.sh" stop "$state/site" >/dev/null 2>&1 || true
+    "$root/scripts/catalogue-server.sh" stop "$state/db" >/dev/null 2>&1 || true
+  }
+  trap stop_samples EXIT
   "$root/scripts/catalogue-server.sh" start "$state/db" "$root/data/sample-catalogue.sql" 3333
   # The sample site's pages, and a picture for every part of the sample catalogue.
   site="$state/site-root"
@@ -69,4 +76,19 @@ INI
   chmod 600 "$config"
   args+=(--config "$config")
 fi
-exec "$build/src/quovra" "${args[@]}"
+[ -n "${state:-}" ] || exec "$build/src/quovra" "${args[@]}"
+
+# The desk runs beside this script, so that a signal to the script (Ctrl-C
+# reaches both) ends the desk and the EXIT trap then stops the samples.
+"$build/src/quovra" "${args[@]}" &
+desk=$!
+signalled=""
+for sig in INT:130 TERM:143 HUP:129; do
+  trap "signalled=${sig#*:}; kill -TERM \"\$desk\" 2>/dev/null || true" "${sig%%:*}"
+done
+status=0
+while :; do
+  wait "$desk" && status=0 || status=$?
+  kill -0 "$desk" 2>/dev/null || break  # a signal ended the wait, not the desk
+done
+exit "${signalled:-$status}"

@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const desk::ConfigResult config = desk::LoadConfig(desk::ConfigPath(argc, argv));
+  const desk::ConfigLocation where = desk::ConfigPath(argc, argv);
+  const desk::ConfigResult config = desk::LoadConfig(where.path, where.named);
   if (!config.ok) {
     std::fprintf(stderr, "quovra: %s\n", config.error.c_str());
     return 2;

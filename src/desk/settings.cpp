@@ -232,17 +232,22 @@ DeskSettings BuiltInSettings() {
   return s;
 }
 
-ConfigResult LoadConfig(const std::string& path) {
-  if (path.empty()) return Failed("no configuration file name (--config needs one)");
+ConfigResult LoadConfig(const std::string& path, bool named) {
+  const auto builtIn = [] {
+    ConfigResult r;
+    r.ok = true;
+    r.settings = BuiltInSettings();
+    return r;
+  };
+  if (path.empty()) return named ? Failed("no configuration file name (--config needs one)") : builtIn();
 
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::file_status st = fs::status(path, ec);
   if (st.type() == fs::file_type::not_found) {
-    ConfigResult r;
-    r.ok = true;
-    r.settings = BuiltInSettings();
-    return r;
+    // A file the user named must be there; the default place may be empty.
+    if (named) return Failed(path + ": no such configuration file (named by --config)");
+    return builtIn();
   }
   if (ec) return Failed(path + ": cannot read: " + ec.message());
   if (st.type() != fs::file_type::regular) return Failed(path + ": not a regular file");
@@ -269,7 +274,7 @@ ConfigResult LoadConfig(const std::string& path) {
   return r;
 }
 
-std::string ConfigPath(int argc, char** argv) {
+ConfigLocation ConfigPath(int argc, char** argv) {
   // The last --config wins, as with most command lines.
   std::optional<std::string> given;
   for (int i = 1; i < argc && argv && argv[i]; ++i) {
@@ -280,18 +285,18 @@ std::string ConfigPath(int argc, char** argv) {
       given = std::string(a.substr(9));
     }
   }
-  if (given) return *given;  // empty: LoadConfig reports the missing name
+  if (given) return {*given, true};  // empty: LoadConfig reports the missing name
 
   // XDG base directory rules: a relative path in the variable is ignored.
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/quovra/quovra.ini";
+  if (xdg && xdg[0] == '/') return {std::string(xdg) + "/quovra/quovra.ini"};
   const char* home = std::getenv("HOME");
   std::string base = home && home[0] ? home : "";
   if (base.empty()) {
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) base = pw->pw_dir;
   }
   if (base.empty()) return {};
-  return base + "/.config/quovra/quovra.ini";
+  return {base + "/.config/quovra/quovra.ini"};
 }
 
 }  // namespace desk

@@ -31,14 +31,22 @@ struct ConfigResult {
 };
 
 // Reads the configuration at `path`. A missing file gives the built-in
-// values; a malformed file, an unknown key or bytes that are not UTF-8 give
-// ok = false and a message, never half the settings.
-ConfigResult LoadConfig(const std::string& path);
+// values at the default place, and an error naming it when the user named
+// it (`named`); a malformed file, an unknown key or bytes that are not UTF-8
+// give ok = false and a message, never half the settings.
+ConfigResult LoadConfig(const std::string& path, bool named = false);
+
+struct ConfigLocation {
+  std::string path;
+  bool named = false;  // given by --config
+};
 
 // --config FILE if given, else $XDG_CONFIG_HOME/quovra/quovra.ini, else
 // ~/.config/quovra/quovra.ini. A relative XDG_CONFIG_HOME is ignored, as the
 // base directory rules say. "--config" without a file name gives the empty
-// path, which LoadConfig answers with an error rather than the built-ins.
-std::string ConfigPath(int argc, char** argv);
+// named path, which LoadConfig answers with an error rather than the
+// built-ins; without a home folder there is no default place (the empty path
+// not named: the built-ins).
+ConfigLocation ConfigPath(int argc, char** argv);
 
 }  // namespace desk

@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QThread>
 #include <QTimer>
+
+#include <fontconfig/fontconfig.h>
 
 #include <netdb.h>
 #include <poll.h>
@@ -10,12 +14,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -34,6 +41,15 @@ void PrepareApplication() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
   AppendChromiumFlag("--disable-gpu");
+  // The web views' engine joins the windows once they are shown. Drawn by
+  // Qt Quick through OpenGL it would make Qt re-create a shown window's
+  // native window (it vanishes and comes back); Qt Quick's software renderer
+  // draws it with the rest of the window. Nothing then draws through OpenGL,
+  // so the X platform loads no GL driver either, which would cost more at
+  // start than a bare window takes to show (the GL context that QtWebEngine
+  // asks for above stays an empty one).
+  setenv("QT_QUICK_BACKEND", "software", 0);
+  setenv("QT_XCB_GL_INTEGRATION", "none", 0);
 }
 
 namespace {
@@ -121,7 +137,23 @@ bool DisplayAvailable() {
   return false;
 }
 
+namespace {
+
+// Reading the font configuration takes milliseconds, and the first window
+// needs it at once: read while the application object is made, it is ready
+// by then. (Should Qt get there first, it reads it too, which is safe.)
+void ReadFontConfigurationAside() {
+  try {
+    std::thread([] { FcInit(); }).detach();
+  } catch (const std::system_error&) {
+    // Qt reads it when it is needed.
+  }
+}
+
+}  // namespace
+
 void RunApplication(int& argc, char** argv, const std::function<void()>& started) {
+  ReadFontConfigurationAside();
   QApplication app(argc, argv);
   if (started) started();
   EndProgram(app.exec());
@@ -131,6 +163,27 @@ void EndProgram(int code) {
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(code);
+}
+
+void FatalError(const std::string& message) {
+  std::fprintf(stderr, "quovra: %s\n", message.c_str());
+  std::fflush(stderr);
+  // One box only: a second fault while the first box is up (a timer, a
+  // worker's change) ends the program at once.
+  static std::atomic<bool> ending{false};
+  QCoreApplication* app = QCoreApplication::instance();
+  const bool uiThread = app && QThread::currentThread() == app->thread();
+  if (!ending.exchange(true) && uiThread && qobject_cast<QApplication*>(app)) {
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral("信息："));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+  }
+  EndProgram(kFatalExitCode);
 }
 
 void RunLater(int ms, std::function<void()> task) {

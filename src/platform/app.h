@@ -1,11 +1,13 @@
 #pragma once
 #include <functional>
+#include <string>
 // Process set-up that must happen before the QApplication is constructed.
 
 // Shares OpenGL contexts (QtWebEngine requires it), turns the web engine's
 // sandbox off when running as root (it refuses to start there otherwise) and
-// keeps it off the GPU, so the web views run on the offscreen platform and on
-// a virtual display without one.
+// keeps it off the GPU and Qt Quick on its software renderer, so the web
+// views run on the offscreen platform and on a virtual display without one,
+// and their engine can join a window that is already shown.
 void PrepareApplication();
 
 // Whether a display the windows can open on is there: Qt aborts the process
@@ -24,6 +26,14 @@ bool DisplayAvailable();
 
 // Ends the process at once with `code`, the same way.
 [[noreturn]] void EndProgram(int code);
+
+// How the platform ends the program when a handler addresses a window or
+// unit that is not loaded: the message (UTF-8) on standard error, then, on
+// the UI thread of a running application, in a message box as every box of
+// the desk is (task-modal, OK only, no icon, caption "信息："); once the user
+// has closed it, the process ends with kFatalExitCode.
+inline constexpr int kFatalExitCode = 3;
+[[noreturn]] void FatalError(const std::string& message);
 
 // Runs `task` on the UI thread after `ms` milliseconds of the event loop.
 void RunLater(int ms, std::function<void()> task);

@@ -4,11 +4,10 @@
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QString>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QWidget>
 
 #include "platform/template.h"
+#include "platform/units/factory.h"
 
 namespace {
 
@@ -25,16 +24,10 @@ bool SaveWindowPng(const ui::Window& window, const std::string& path) {
   if (!widget || !widget->isVisible()) return false;
   // The web views paint some time after their pages arrive; a page that
   // never arrives must not hold the picture up for long.
-  const QList<QWebEngineView*> views = widget->findChildren<QWebEngineView*>();
   QElapsedTimer timer;
   timer.start();
-  auto loading = [&] {
-    for (QWebEngineView* view : views)
-      if (view->isVisible() && view->page() && view->page()->isLoading()) return true;
-    return false;
-  };
-  while (loading() && timer.elapsed() < 15000) Pump(50);
-  Pump(views.isEmpty() ? 50 : 1000);
+  while (units::WebViewsUnder(widget).loading && timer.elapsed() < 15000) Pump(50);
+  Pump(units::WebViewsUnder(widget).count == 0 ? 50 : 1000);
   const QPixmap picture = widget->grab();
   return !picture.isNull() && picture.save(QString::fromStdString(path), "PNG");
 }

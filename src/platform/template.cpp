@@ -19,7 +19,9 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <string>
 
+#include "platform/app.h"
 #include "platform/units/factory.h"
 
 namespace ui {
@@ -156,14 +158,13 @@ struct Window::Impl {
   T& get(const std::string& unitName, const char* kind) const {
     const auto it = byName.find(unitName);
     T* unit = it == byName.end() ? nullptr : dynamic_cast<T*>(it->second);
-    if (!unit)
-      qFatal("window %s holds no %s named %s", name.c_str(), kind, unitName.c_str());
+    if (!unit) FatalError("window " + name + " holds no " + kind + " named " + unitName);
     return *unit;
   }
 
   void add(std::unique_ptr<units::Unit> unit) {
     if (!byName.emplace(unit->name(), unit.get()).second)
-      qFatal("window %s: two units named %s", name.c_str(), unit->name().c_str());
+      FatalError("window " + name + ": two units named " + unit->name());
     units.push_back(std::move(unit));
   }
 };
@@ -279,8 +280,8 @@ std::unique_ptr<Window> BuildWindow(const WindowTemplate& tpl, const std::vector
     if (spec.page >= 0) {
       container = tabs ? units::TabPage(*tabs, spec.page) : nullptr;
       if (!container)
-        qFatal("window %s: unit %s is on page %d, which the window does not have", tpl.name.c_str(),
-               spec.name.c_str(), spec.page);
+        FatalError("window " + tpl.name + ": unit " + spec.name + " is on page " + std::to_string(spec.page) +
+                   ", which the window does not have");
     }
     std::unique_ptr<units::Unit> unit;
     switch (spec.kind) {
@@ -294,10 +295,10 @@ std::unique_ptr<Window> BuildWindow(const WindowTemplate& tpl, const std::vector
       case UnitKind::TabControl:
         // The window's one tab control is made from the template's tab fields.
         if (spec.name == tpl.tabControl) continue;
-        qFatal("window %s: tab control %s is not the window's tab control", tpl.name.c_str(), spec.name.c_str());
+        FatalError("window " + tpl.name + ": tab control " + spec.name + " is not the window's tab control");
       case UnitKind::CommonDialog: unit = std::make_unique<units::CommonDialog>(spec.name); break;
     }
-    if (!unit) qFatal("window %s: could not make the %s %s", tpl.name.c_str(), KindName(spec.kind), spec.name.c_str());
+    if (!unit) FatalError("window " + tpl.name + ": could not make the " + KindName(spec.kind) + " " + spec.name);
     // The look may already disable a unit (a total box); the template can only add to that.
     if (spec.disabled) unit->setDisabled(true);
     if (!spec.visible && unit->widget()) unit->widget()->setVisible(false);
@@ -330,7 +331,7 @@ std::unique_ptr<Window> BuildWindow(const WindowTemplate& tpl, const std::vector
   top->onClose = [w = window.get()] { units::Raise(w->Closed); };
   for (const Binding& b : bindings) {
     if (b.unit.empty()) {
-      if (b.event != EventKind::Created) qFatal("window %s: only Created is bound to the window", tpl.name.c_str());
+      if (b.event != EventKind::Created) FatalError("window " + tpl.name + ": only Created is bound to the window");
       window->Created = b.handler;
       continue;
     }
@@ -340,7 +341,7 @@ std::unique_ptr<Window> BuildWindow(const WindowTemplate& tpl, const std::vector
       case EventKind::CurrentRowChanged: window->list(b.unit).CurrentRowChanged = b.handler; break;
       case EventKind::DoubleClicked: window->label(b.unit).DoubleClicked = b.handler; break;
       case EventKind::Created:
-        qFatal("window %s: Created is bound to the window, not to %s", tpl.name.c_str(), b.unit.c_str());
+        FatalError("window " + tpl.name + ": Created is bound to the window, not to " + b.unit);
     }
   }
   return window;

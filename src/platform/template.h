@@ -105,7 +105,7 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // Lookups by name; a name that the window does not hold, or of another
-  // kind, ends the program with a fatal message (as the platform does).
+  // kind, ends the program with the fatal message box (FatalError).
   units::EditBox& edit(const std::string& name) const;
   units::Label& label(const std::string& name) const;
   units::ListView& list(const std::string& name) const;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 // GBK here is glibc's GBK (alias CP936): the double-byte table plus 0x80 for
 // the euro sign. Double-byte positions that GBK leaves open but GB18030 fills
@@ -43,6 +44,19 @@ class Converter {
     return static_cast<long>(outSize - ol);
   }
 
+  // Converts the input up to its first invalid or incomplete sequence;
+  // answers the bytes read and the bytes written.
+  std::pair<std::size_t, std::size_t> ConvertPrefix(const void* in, std::size_t inLength, void* out,
+                                                    std::size_t outSize) {
+    if (!ok()) return {0, 0};
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* ip = static_cast<char*>(const_cast<void*>(in));
+    char* op = static_cast<char*>(out);
+    std::size_t il = inLength, ol = outSize;
+    iconv(cd_, &ip, &il, &op, &ol);
+    return {inLength - il, outSize - ol};
+  }
+
  private:
   iconv_t cd_;
 };
@@ -51,6 +65,35 @@ class Converter {
 char32_t DecodeOne(Converter& cv, const unsigned char* bytes, std::size_t length) {
   char32_t out[2];
   return cv.Convert(bytes, length, out, sizeof out) == 4 ? out[0] : 0;
+}
+
+constexpr unsigned kFirstTrail = 0x40, kLastTrail = 0xFE;
+constexpr std::size_t kTrails = kLastTrail - kFirstTrail + 1;
+
+// The code points of the pairs lead + 0x40 ... lead + 0xFE (0 where a pair is
+// not one character), in as few conversions as the invalid pairs allow: one
+// conversion runs up to the first pair that is not a character, which is
+// skipped. Where a run does not read as one character per pair, its pairs
+// are decoded one by one instead.
+std::array<char32_t, kTrails> DecodeLead(Converter& cv, unsigned lead) {
+  std::array<unsigned char, 2 * kTrails> pairs;
+  for (std::size_t t = 0; t < kTrails; ++t) {
+    pairs[2 * t] = static_cast<unsigned char>(lead);
+    pairs[2 * t + 1] = static_cast<unsigned char>(kFirstTrail + t);
+  }
+  std::array<char32_t, kTrails> cps{};
+  std::array<char32_t, kTrails> out;
+  for (std::size_t t = 0; t < kTrails;) {
+    const auto [read, written] = cv.ConvertPrefix(&pairs[2 * t], 2 * (kTrails - t), out.data(), sizeof out);
+    const std::size_t whole = read / 2;
+    if (read % 2 != 0 || written != whole * sizeof(char32_t)) {
+      for (; t < kTrails; ++t) cps[t] = DecodeOne(cv, &pairs[2 * t], 2);
+      break;
+    }
+    for (std::size_t k = 0; k < whole; ++k) cps[t + k] = out[k];
+    t += whole + 1;  // past the pair that stopped the run (none at the end)
+  }
+  return cps;
 }
 
 struct Tables {
@@ -81,11 +124,10 @@ struct Tables {
     for (int pass = 0; pass < 2; ++pass) {
       Converter& cv = pass == 0 ? gbk : gb18030;
       for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+        const std::array<char32_t, kTrails> cps = DecodeLead(cv, lead);
+        for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
           if (trail == 0x7F || decode[Index(lead, trail)] != 0) continue;
-          const unsigned char pair[2] = {static_cast<unsigned char>(lead),
-                                         static_cast<unsigned char>(trail)};
-          char32_t cp = DecodeOne(cv, pair, 2);
+          const char32_t cp = cps[trail - kFirstTrail];
           if (cp < 0x80 || cp >= 0x10000 || IsEscape(cp) || encode[cp] != 0) continue;
           decode[Index(lead, trail)] = cp;
           encode[cp] = static_cast<std::uint16_t>(lead << 8 | trail);

@@ -56,12 +56,27 @@ TEST(WelcomeLine, PutsTheShopsNumbersAndHostInPlace) {
             "欢迎使用[Quovra] V1.9网络版 电话010-1 传真010-2 http://shop.test"_gbk);
 }
 
-TEST_F(ConfigFile, MissingFileGivesTheBuiltInValues) {
-  desk::ConfigResult r = desk::LoadConfig((dir_ / "absent.ini").string());
+TEST_F(ConfigFile, MissingFileAtTheDefaultPlaceGivesTheBuiltInValues) {
+  for (const std::string& path : {(dir_ / "absent.ini").string(), std::string()}) {  // no home folder: no place
+    desk::ConfigResult r = desk::LoadConfig(path);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.settings.windowTitle, desk::BuiltInSettings().windowTitle);
+    EXPECT_EQ(r.settings.statusText, desk::BuiltInSettings().statusText);
+    EXPECT_EQ(r.settings.serverPort, "3333");
+  }
+}
+
+TEST_F(ConfigFile, MissingFileTheUserNamedStopsTheDeskNamingIt) {
+  const std::string path = (dir_ / "absent.ini").string();
+  desk::ConfigResult r = desk::LoadConfig(path, true);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, path + ": no such configuration file (named by --config)");
+  EXPECT_EQ(r.settings.serverPort, "");  // not the built-ins either
+
+  // Named and there, it reads as any other.
+  r = desk::LoadConfig(Write("[server]\nport = 3307\n"), true);
   ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.settings.windowTitle, desk::BuiltInSettings().windowTitle);
-  EXPECT_EQ(r.settings.statusText, desk::BuiltInSettings().statusText);
-  EXPECT_EQ(r.settings.serverPort, "3333");
+  EXPECT_EQ(r.settings.serverPort, "3307");
 }
 
 TEST_F(ConfigFile, FullFileSetsEveryField) {
@@ -178,7 +193,7 @@ TEST_F(ConfigFile, AFileThatCannotBeReadIsAnError) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find((dir_ / "dir.ini").string()), std::string::npos) << r.error;
 
-  r = desk::LoadConfig("");  // --config without its file name
+  r = desk::LoadConfig("", true);  // --config without its file name
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("--config"), std::string::npos) << r.error;
 }
@@ -221,17 +236,18 @@ TEST(ConfigPath, CommandLineThenXdgConfigHomeThenHome) {
     const char* xdg;
     const char* home;
     std::string expected;
+    bool named;
   };
   const Case cases[] = {
-      {{"--config", "/etc/q.ini"}, "/x", "/h", "/etc/q.ini"},
-      {{"-style", "fusion", "--config=rel/q.ini"}, "/x", "/h", "rel/q.ini"},
-      {{"--config", "/a.ini", "--config=/b.ini"}, nullptr, "/h", "/b.ini"},
-      {{}, "/x", "/h", "/x/quovra/quovra.ini"},
-      {{}, "", "/h", "/h/.config/quovra/quovra.ini"},
-      {{}, nullptr, "/h", "/h/.config/quovra/quovra.ini"},
-      {{}, "relative", "/h", "/h/.config/quovra/quovra.ini"},
-      {{"--config"}, "/x", "/h", ""},
-      {{"--config="}, "/x", "/h", ""},
+      {{"--config", "/etc/q.ini"}, "/x", "/h", "/etc/q.ini", true},
+      {{"-style", "fusion", "--config=rel/q.ini"}, "/x", "/h", "rel/q.ini", true},
+      {{"--config", "/a.ini", "--config=/b.ini"}, nullptr, "/h", "/b.ini", true},
+      {{}, "/x", "/h", "/x/quovra/quovra.ini", false},
+      {{}, "", "/h", "/h/.config/quovra/quovra.ini", false},
+      {{}, nullptr, "/h", "/h/.config/quovra/quovra.ini", false},
+      {{}, "relative", "/h", "/h/.config/quovra/quovra.ini", false},
+      {{"--config"}, "/x", "/h", "", true},
+      {{"--config="}, "/x", "/h", "", true},
   };
   for (const Case& c : cases) {
     EnvVar xdg("XDG_CONFIG_HOME", c.xdg);
@@ -241,8 +257,9 @@ TEST(ConfigPath, CommandLineThenXdgConfigHomeThenHome) {
     std::vector<char*> argv;
     for (auto& a : storage) argv.push_back(a.data());
     argv.push_back(nullptr);
-    EXPECT_EQ(desk::ConfigPath(static_cast<int>(storage.size()), argv.data()), c.expected)
-        << (c.args.empty() ? "(no args)" : c.args.back());
+    const desk::ConfigLocation where = desk::ConfigPath(static_cast<int>(storage.size()), argv.data());
+    EXPECT_EQ(where.path, c.expected) << (c.args.empty() ? "(no args)" : c.args.back());
+    EXPECT_EQ(where.named, c.named) << (c.args.empty() ? "(no args)" : c.args.back());
   }
 }
 

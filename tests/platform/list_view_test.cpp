@@ -403,3 +403,42 @@ TEST(ListViewLifetime, UnitOutlivesItsWidgetAndTheOtherWayRound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list on a page behind the current one has no view until the page is
+// first shown; what the program does to it meanwhile is all there then.
+TEST(ListViewOnAPageBehind, TakesRowsAndDisableBeforeItsViewIsMade) {
+  QWidget window;
+  window.resize(600, 300);
+  auto* page = new QWidget(&window);
+  page->hide();
+  auto list = units::MakeListView(PartListSpec(), page);
+  window.show();
+  QApplication::processEvents();
+  EXPECT_EQ(list->widget(), nullptr);
+  list->replaceRows(Parts(3));
+  list->appendRow(Parts(4)[3]);
+  list->setDisabled(true);
+  EXPECT_TRUE(list->disabled());
+  EXPECT_EQ(list->selectedRow(), -1);
+  list->clickRow(0);  // a person cannot reach it
+
+  page->show();
+  auto* view = qobject_cast<QTableView*>(list->widget());
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(view->model()->rowCount(), 4);
+  EXPECT_EQ(view->model()->index(3, 0).data().toString(), QString("1003"));
+  EXPECT_TRUE(list->disabled());
+  EXPECT_FALSE(view->isEnabled());
+  list->setDisabled(false);
+  EXPECT_TRUE(view->isEnabled());
+  int events = 0;
+  list->CurrentRowChanged = [&] { ++events; };
+  list->clickRow(2);
+  EXPECT_EQ(list->selectedRow(), 2);
+  EXPECT_EQ(events, 1);
+}
+
+}  // namespace

@@ -339,7 +339,7 @@ TEST_F(TabControlTest, StartsOnTheFirstShownEnabledPage) {
   EXPECT_EQ(pageUnits[1]->widget()->mapTo(tabs->widget(), QPoint(0, 0)), QPoint(589, 23));
   EXPECT_LE(bar()->geometry().bottom(), 22);
   // The pages do not take the units' font from the strip.
-  EXPECT_EQ(pageUnits[0]->widget()->font().family(), QApplication::font().family());
+  EXPECT_EQ(pageUnits[0]->widget()->font().family(), units::PixelFont(0).family());
 }
 
 TEST_F(TabControlTest, DisabledPageIsGreyAndCannotBeOpenedUntilEnabled) {

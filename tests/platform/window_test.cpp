@@ -2,6 +2,7 @@
 // bindings, Created, lookups, focus order, modality, and web views that load
 // from a real HTTP server on 127.0.0.1 and show in a screenshot.
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -10,20 +11,24 @@
 #include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QPushButton>
 #include <QTemporaryDir>
-#include <QWebEnginePage>
-#include <QWebEngineView>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "platform/loadable_window.h"
+#include "platform/app.h"
 #include "platform/screenshot.h"
 #include "platform/template.h"
 #include "platform/units/factory.h"
+#include "support/http_env.h"
 #include "support/test_support.h"
 
 namespace {
@@ -288,14 +293,10 @@ TEST_F(WindowTest, TitleBarShowsTheTitleAsWrittenAndNothingForAnEmptyOne) {
   EXPECT_EQ(handle->title(), QString(QChar(0x200B)));
 }
 
-TEST_F(WindowTest, SoftLookupAndFatalLookup) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST_F(WindowTest, SoftLookupFindsWhatTheWindowHoldsOrNothing) {
   auto window = Build();
   EXPECT_EQ(window->find("无此单元"), nullptr);
   EXPECT_NE(window->find("主板型号"), nullptr);
-  EXPECT_DEATH(window->label("无此单元"), "无此单元");
-  EXPECT_DEATH(window->button("主板型号"), "主板型号");  // a label, not a button
-  EXPECT_DEATH(ui::BuildWindow(SmallTemplate(), {{"无此按钮", EventKind::Clicked, [] {}}}, ""), "无此按钮");
 }
 
 TEST_F(WindowTest, TabVisitsTheTabStopsInTabPositionOrderOnly) {
@@ -408,6 +409,62 @@ TEST(LoadableWindowTest, LoadsAnewHoldsStatesAndClosesAfterTheHandler) {
   EXPECT_TRUE(w.loaded().isOpen());
 }
 
+// What a user does once the fatal message box is up: reads it (here: to
+// standard error, for the parent of a death test to check) and clicks OK.
+void CloseTheMessageBoxAsAUserWould() {
+  auto* user = new QTimer(qApp);
+  QObject::connect(user, &QTimer::timeout, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    const bool looks = box->windowTitle() == QString::fromUtf8("信息：") && box->icon() == QMessageBox::NoIcon &&
+                       box->buttons().size() == 1 && box->button(QMessageBox::Ok) &&
+                       box->windowModality() == Qt::ApplicationModal;
+    std::fprintf(stderr, "the box %s: %s\n", looks ? "looks as the desk's boxes do" : "looks wrong",
+                 box->text().toUtf8().constData());
+    QWidget* ok = box->button(QMessageBox::Ok);
+    const QPoint at = ok->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, ok->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, ok->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(ok, &press);
+    QApplication::sendEvent(ok, &release);
+  });
+  user->start(20);
+}
+
+// A unit a handler addresses that the window does not hold (or of another
+// kind) ends the program as the platform does: the message on standard
+// error, then a message box; the program ends once the user has closed it.
+TEST(FatalErrorDeathTest, AUnitThatCannotBeFoundEndsTheDeskWithAMessageBoxTheUserCloses) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // each child starts afresh, with its own application
+  struct Case {
+    std::function<void()> run;
+    std::string says;
+  };
+  const Case cases[] = {
+      {[] {
+         auto window = ui::BuildWindow(SmallTemplate(), {}, "127.0.0.1:1");
+         window->show();
+         window->edit("没有这个框");
+       },
+       "holds no edit box named 没有这个框"},
+      {[] { ui::BuildWindow(SmallTemplate(), {}, "")->button("主板型号"); },  // a label, not a button
+       "holds no button named 主板型号"},
+      {[] { ui::BuildWindow(SmallTemplate(), {{"无此按钮", EventKind::Clicked, [] {}}}, ""); },
+       "holds no button named 无此按钮"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          CloseTheMessageBoxAsAUserWould();
+          c.run();
+        },
+        testing::ExitedWithCode(kFatalExitCode),
+        "quovra: window [^\n]+ " + c.says + "\n.*the box looks as the desk's boxes do: window [^\n]+ " + c.says);
+  }
+}
+
 // --- web views -----------------------------------------------------------------
 
 // A real HTTP server on 127.0.0.1 for the pages the web views open.
@@ -454,20 +511,27 @@ std::string ColourPage(const char* colour, const char* script = "") {
          "'><script>" + script + "</script></body></html>";
 }
 
-// Counts the loads a view finishes from now on.
-std::shared_ptr<int> CountLoads(units::WebView& view) {
-  auto finished = std::make_shared<int>(0);
-  QObject::connect(static_cast<QWebEngineView*>(view.widget()), &QWebEngineView::loadFinished,
-                   [finished](bool) { ++*finished; });
-  return finished;
+// Whether a page of a shown web view under the window is still on its way.
+bool Loading(const ui::Window& window) { return units::WebViewsUnder(window.widget()).loading; }
+
+// No dialog of any kind is on screen (a script's alert, confirm or prompt).
+bool NoDialogShown() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (qobject_cast<QDialog*>(top) && top->isVisible()) return false;
+  return true;
 }
 
-TEST(WebViewTest, TwoViewsOpenTheirStartPagesQuietlyAndShowInAScreenshot) {
+TEST(WebViewTest, TwoViewsOpenTheirStartPagesQuietlyOnlyOnceShownAndShowInAScreenshot) {
   PageServer server;
-  // Script dialogs and errors must never reach the user (nor block this test).
+  // Script dialogs and errors must never reach the user (nor block this
+  // test); the page turns green only at the browser's medium text size.
   server.page("/zuk_001.htm",
-              ColourPage("rgb(0,200,0)", "alert('a'); confirm('c'); prompt('p'); console.log('x'); nosuch();"));
+              ColourPage("red", "alert('a'); confirm('c'); prompt('p'); console.log('x');"
+                                "document.body.style.background ="
+                                "  getComputedStyle(document.body).fontSize == '16px' ? 'rgb(0,200,0)' : 'red';"
+                                "nosuch();"));
   server.page("/zuk_zuk.htm", ColourPage("rgb(0,0,230)"));
+  server.page("/given.htm", ColourPage("rgb(230,0,0)"));
 
   ui::WindowTemplate t;
   t.name = "主窗口";
@@ -484,14 +548,20 @@ TEST(WebViewTest, TwoViewsOpenTheirStartPagesQuietlyAndShowInAScreenshot) {
   auto window = ui::BuildWindow(t, {}, server.host());
   EXPECT_EQ(window->web("超文本浏览框1").url(), "http://" + server.host() + "/zuk_001.htm");
   EXPECT_EQ(window->web("超文本浏览框3").url(), "");
-  const auto loadsOne = CountLoads(window->web("超文本浏览框1"));
-  const auto loadsTwo = CountLoads(window->web("超文本浏览框2"));
+  // An address given before the window is shown waits for it, as the start
+  // addresses do: nothing is asked of the server until then.
+  window->web("超文本浏览框3").setUrl("http://" + server.host() + "/given.htm");
+  testsupport::PumpFor(500ms);
+  EXPECT_TRUE(server.requested.empty());
+
   window->show();
-  ASSERT_TRUE(PumpUntil([&] { return *loadsOne > 0 && *loadsTwo > 0; }, kLoadLimit));
-  EXPECT_EQ(server.requested.count("/zuk_001.htm"), 1u);
-  EXPECT_EQ(server.requested.count("/zuk_zuk.htm"), 1u);
-  for (QWidget* top : QApplication::topLevelWidgets())
-    EXPECT_FALSE(qobject_cast<QMessageBox*>(top) && top->isVisible()) << "a script dialog was shown";
+  const auto requested = [&] {
+    for (const char* path : {"/zuk_001.htm", "/zuk_zuk.htm", "/given.htm"})
+      if (server.requested.count(path) != 1) return false;
+    return true;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return requested() && !Loading(*window); }, kLoadLimit));
+  EXPECT_TRUE(NoDialogShown()) << "a script dialog was shown";
 
   // Tab never stops inside a web view, also once its page has painted.
   QWidget* first = window->edit("主板价格1").widget();
@@ -513,6 +583,7 @@ TEST(WebViewTest, TwoViewsOpenTheirStartPagesQuietlyAndShowInAScreenshot) {
   ASSERT_EQ(shot.size(), window->widget()->size());
   EXPECT_EQ(QColor(shot.pixel(376 + 150, 27 + 80)), QColor(0, 200, 0));
   EXPECT_EQ(QColor(shot.pixel(506 + 140, 259 + 125)), QColor(0, 0, 230));
+  EXPECT_EQ(QColor(shot.pixel(5 + 100, 259 + 100)), QColor(230, 0, 0));
 
   // A GBK address goes out as UTF-8, percent-encoded.
   window->web("超文本浏览框3").setUrl("http://" + server.host() + "/中文.htm"_gbk);
@@ -522,24 +593,56 @@ TEST(WebViewTest, TwoViewsOpenTheirStartPagesQuietlyAndShowInAScreenshot) {
   QApplication::processEvents();
 }
 
-TEST(WebViewTest, AnEmptyHostFailsHarmlessly) {
+// A window of the information window's size with one web view on `path`.
+ui::WindowTemplate PageWindow(const char* path) {
+  ui::WindowTemplate t;
+  t.name = "信息窗口";
+  t.outerWidth = 580;
+  t.outerHeight = 450;
   UnitSpec view = Unit("超文本浏览框1", UnitKind::WebView, -1, {5, 35, 563, 357}, Look::WebViewLook);
-  view.urlPath = "/zuk_001.htm";
-  const ui::WindowTemplate t = InfoLikeTemplate({view});
-  auto window = ui::BuildWindow(t, {}, "");
-  EXPECT_EQ(window->web("超文本浏览框1").url(), "http:///zuk_001.htm");
-  const auto loads = CountLoads(window->web("超文本浏览框1"));
-  window->show();
-  EXPECT_TRUE(PumpUntil([&] { return *loads > 0; }, kLoadLimit));
-  window->web("超文本浏览框1").setUrl("");
-  EXPECT_EQ(window->web("超文本浏览框1").url(), "");
+  view.urlPath = path;
+  t.units = {view};
+  return t;
+}
 
-  // A window that goes while its view is still loading goes cleanly.
-  auto brief = ui::BuildWindow(t, {}, "127.0.0.1:1");
-  brief->show();
-  QApplication::processEvents();
-  brief.reset();
-  QApplication::processEvents();
+// A page that cannot be had leaves its window as it was: the view shows the
+// browser's own error page, and the window's other units still work.
+TEST(WebViewTest, AnUnreachableOrEmptyHostLeavesTheWindowWorking) {
+  for (const Text& host : {Text("127.0.0.1:1"), Text()}) {
+    SCOPED_TRACE("host \"" + host + "\"");
+    ui::WindowTemplate t = PageWindow("/zuk_lx.htm");
+    UnitSpec back = Unit("返回", UnitKind::Button, -1, {0, 0, 100, 30}, Look::ButtonLook);
+    back.text = "返 回";
+    t.units.push_back(back);
+    t.units.push_back(Unit("备注", UnitKind::EditBox, -1, {100, 0, 100, 30}, Look::QuoteBox));
+    int clicks = 0;
+    auto window = ui::BuildWindow(t, {{"返回", EventKind::Clicked, [&] { ++clicks; }}}, host);
+    EXPECT_EQ(window->web("超文本浏览框1").url(), "http://" + host + "/zuk_lx.htm");
+    window->show();
+    ASSERT_TRUE(PumpUntil([&] { return !Loading(*window); }, kLoadLimit));
+    EXPECT_TRUE(NoDialogShown());
+    window->button("返回").click();
+    EXPECT_EQ(clicks, 1);
+    window->edit("备注").typeText("12");
+    EXPECT_EQ(window->edit("备注").content(), "12");
+    EXPECT_TRUE(window->isOpen());
+    window->web("超文本浏览框1").setUrl("");
+    EXPECT_EQ(window->web("超文本浏览框1").url(), "");
+  }
+
+  // A window that goes while its view is still loading goes cleanly, and so
+  // does one that goes before its view has an engine.
+  for (bool engine : {true, false}) {
+    auto brief = ui::BuildWindow(PageWindow("/stall/zuk_lx.htm"), {}, testsupport::TestHttpEnv().webHost());
+    brief->show();
+    if (engine) {
+      QWidget* host = brief->web("超文本浏览框1").widget();
+      ASSERT_TRUE(PumpUntil([&] { return host->findChild<QWidget*>() != nullptr; }, kLoadLimit));
+    }
+    QApplication::processEvents();
+    brief.reset();
+    QApplication::processEvents();
+  }
 }
 
 }  // namespace

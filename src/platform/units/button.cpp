@@ -36,7 +36,7 @@ std::unique_ptr<Button> MakeButton(const ui::UnitSpec& spec, QWidget* parent) {
   pal.setColor(QPalette::Active, QPalette::ButtonText, ink);
   pal.setColor(QPalette::Inactive, QPalette::ButtonText, ink);
   w->setPalette(pal);
-  if (spec.fontPx) w->setFont(PixelFont(*spec.fontPx));
+  w->setFont(PixelFont(spec.fontPx.value_or(0)));
 
   auto impl = std::make_unique<Button::Impl>();
   impl->widget = w;

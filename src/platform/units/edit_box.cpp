@@ -249,7 +249,7 @@ std::unique_ptr<EditBox> MakeEditBox(const ui::UnitSpec& spec, QWidget* parent) 
     if (spec.password) e->setEchoMode(QLineEdit::Password);
   }
 
-  if (look.fontPx > 0) w->setFont(PixelFont(look.fontPx, w));
+  w->setFont(PixelFont(look.fontPx, w));
   QPalette pal = w->palette();
   // Every colour group alike, so a disabled box (the totals) still shows the
   // look's colours, not the greyed ones.

@@ -26,12 +26,21 @@ std::unique_ptr<WebView> MakeWebView(const ui::UnitSpec& spec, QWidget* parent, 
 // TabPage is the container of the units of one page (nullptr when out of range).
 std::unique_ptr<TabControl> MakeTabControl(const ui::WindowTemplate& tpl, QWidget* parent);
 QWidget* TabPage(const TabControl& tabs, int page);
+// The web views under a window's widget: how many, and whether the page of a
+// shown one is still on its way (its engine yet to come, or loading).
+struct WebViewsState {
+  int count = 0;
+  bool loading = false;
+};
+WebViewsState WebViewsUnder(const QWidget* top);
 
 // Display-edge helpers shared by the unit kinds (units.cpp).
 QString DisplayText(const Text& gbk);    // GBK -> what a widget shows
 Text FromDisplay(const QString& shown);  // what a widget holds -> GBK
-QFont PixelFont(int px);                 // the default face at a character height in pixels, regular
-QFont PixelFont(int px, const QWidget* w);  // the same, from the face Qt gives that widget's class
+// The desk's face (SimSun, or a Song face with its metrics) at a character
+// height in pixels, regular; 0 = the user-interface font's size.
+QFont PixelFont(int px);
+QFont PixelFont(int px, const QWidget* w);  // the same, from the font Qt gives that widget's class
 QColor UnitColor(Rgb rgb);
 QColor ButtonFace();                     // the system's dialog and button face colour
 void ApplyBorder(QFrame* frame, Border border);  // the frame a scrolling unit draws for its border

@@ -132,7 +132,7 @@ std::unique_ptr<Label> MakeLabel(const ui::UnitSpec& spec, QWidget* parent) {
   w->setGeometry(spec.place.left, spec.place.top, spec.place.width, spec.place.height);
   w->setTextFormat(Qt::PlainText);  // catalogue texts are never markup
   w->setFocusPolicy(Qt::NoFocus);
-  if (look.fontPx > 0) w->setFont(PixelFont(look.fontPx));
+  w->setFont(PixelFont(look.fontPx));
 
   Qt::Alignment align = look.align == Align::Center  ? Qt::AlignHCenter
                         : look.align == Align::Right ? Qt::AlignRight

@@ -178,15 +178,43 @@ class ListTable : public QTableView {
   }
 };
 
+// Runs `shown` once, when the watched widget is next shown.
+class ShowWatcher : public QObject {
+ public:
+  ShowWatcher(QWidget* watched, std::function<void()> shown) : shown_(std::move(shown)) {
+    watched->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && shown_) {
+      watched->removeEventFilter(this);
+      const std::function<void()> once = std::move(shown_);
+      shown_ = nullptr;
+      once();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> shown_;
+};
+
 }  // namespace
 
 struct ListView::Impl {
   ListView* owner = nullptr;
+  ui::UnitSpec spec;  // what the view is made from
+  QPointer<QWidget> container;
   std::unique_ptr<ListRowModel> model;
   QPointer<ListTable> view;
+  std::unique_ptr<ShowWatcher> watcher;  // makes the view when the page is first shown
+  bool disabled = false;  // `disable`, held until the view is made
   int programDepth = 0;  // > 0 while the program changes the rows
   int inputDepth = 0;    // > 0 while a mouse or key event is carried out
   bool currentMoved = false;
+
+  void makeView();
 
   ~Impl() {
     if (view) {
@@ -215,19 +243,21 @@ struct ListView::Impl {
   }
 };
 
-ListView::ListView(std::string name, std::unique_ptr<Impl> impl)
-    : Unit(std::move(name), impl->view.data()), d(std::move(impl)) {
+ListView::ListView(std::string name, std::unique_ptr<Impl> impl) : Unit(std::move(name), nullptr), d(std::move(impl)) {
   d->owner = this;
-  Impl* p = d.get();
-  ListTable* v = d->view.data();
-  v->inputBegins = [p] { ++p->inputDepth; };
-  v->inputEnds = [p] { p->onInputEnds(); };
-  v->programChange = [p](bool entering) { p->programDepth += entering ? 1 : -1; };
-  QObject::connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, d->model.get(),
-                   [p](const QModelIndex& current, const QModelIndex&) { p->onCurrentRowChanged(current); });
 }
 
 ListView::~ListView() = default;
+
+void ListView::setDisabled(bool disabled) {
+  d->disabled = disabled;
+  Unit::setDisabled(disabled);
+}
+
+bool ListView::disabled() const {
+  if (d->view) return Unit::disabled();
+  return d->disabled || (d->container && !d->container->isEnabled());
+}
 
 void ListView::deleteAllRows() { replaceRows({}); }
 
@@ -324,12 +354,35 @@ std::unique_ptr<ListView> MakeListView(const ui::UnitSpec& spec, QWidget* parent
     for (Row& r : rows) r.resize(spec.columns.size());
     impl->model->replaceRows(std::move(rows));
   }
+  impl->spec = spec;
+  impl->spec.rows.clear();  // in the model now
+  impl->container = parent;
+  impl->disabled = spec.disabled;
+  ListView::Impl* p = impl.get();
+  auto list = std::make_unique<ListView>(spec.name, std::move(impl));
+  // A list on a page that is not shown at start (a hidden container inside
+  // its window) makes its view when the page is first shown: the views of
+  // the pages behind are most of a window's making. The list's rows, its
+  // `disable` and its events do not wait for it.
+  if (parent->isHidden() && !parent->isWindow() && !spec.tabStop) {
+    p->watcher = std::make_unique<ShowWatcher>(parent, [p] { p->makeView(); });
+  } else {
+    p->makeView();
+  }
+  return list;
+}
 
-  auto* v = new ListTable(parent);
-  impl->view = v;
-  v->setModel(impl->model.get());
-
+void ListView::Impl::makeView() {
+  auto* v = new ListTable(container);
+  view = v;
+  owner->widget_ = v;
   const bool listLook = spec.look == ui::Look::List;
+  // The font first: the header measures its titles as the model arrives.
+  int fontPx = listLook ? 16 : 0;
+  if (spec.fontPx) fontPx = *spec.fontPx;
+  v->setFont(PixelFont(fontPx, v));
+  v->setModel(model.get());
+
   // Report view: the column header is a caption, not a set of buttons.
   QHeaderView* header = v->horizontalHeader();
   header->setSectionsClickable(false);
@@ -359,10 +412,6 @@ std::unique_ptr<ListView> MakeListView(const ui::UnitSpec& spec, QWidget* parent
   v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
   // Looks: list look, then the entry's own overrides.
-  int fontPx = listLook ? 16 : 0;
-  if (spec.fontPx) fontPx = *spec.fontPx;
-  if (fontPx > 0) v->setFont(PixelFont(fontPx, v));
-
   QPalette pal = v->palette();
   // The selection looks the same whether or not the list has the focus.
   for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
@@ -399,10 +448,15 @@ std::unique_ptr<ListView> MakeListView(const ui::UnitSpec& spec, QWidget* parent
 
   v->setFocusPolicy(spec.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
   v->setGeometry(spec.place.left, spec.place.top, spec.place.width, spec.place.height);
-  v->setEnabled(!spec.disabled);
+  v->setEnabled(!disabled);
   v->setVisible(spec.visible);
 
-  return std::make_unique<ListView>(spec.name, std::move(impl));
+  Impl* p = this;
+  v->inputBegins = [p] { ++p->inputDepth; };
+  v->inputEnds = [p] { p->onInputEnds(); };
+  v->programChange = [p](bool entering) { p->programDepth += entering ? 1 : -1; };
+  QObject::connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, model.get(),
+                   [p](const QModelIndex& current, const QModelIndex&) { p->onCurrentRowChanged(current); });
 }
 
 }  // namespace units

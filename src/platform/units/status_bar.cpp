@@ -53,6 +53,7 @@ Text StatusBar::text(int part) const { return part == 0 ? d->text : Text(); }
 std::unique_ptr<StatusBar> MakeStatusBar(const ui::UnitSpec& spec, QWidget* parent) {
   auto* w = new DockedStatusBar(parent);
   w->setSizeGripEnabled(false);
+  w->setFont(PixelFont(0));
   w->setFocusPolicy(Qt::NoFocus);
   QPalette pal = w->palette();
   pal.setColor(QPalette::Window, spec.background ? UnitColor(*spec.background) : QColor(128, 224, 0));

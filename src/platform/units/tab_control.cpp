@@ -130,7 +130,7 @@ std::unique_ptr<TabControl> MakeTabControl(const ui::WindowTemplate& tpl, QWidge
   QTabBar* bar = w->bar;
   QFont font = PixelFont(tpl.tabFontPx);
   if (!tpl.tabFontFace.empty()) font.setFamilies({QString::fromStdString(tpl.tabFontFace)});
-  bar->setFont(font);  // the strip only: units on the pages keep the default font
+  bar->setFont(font);  // the strip only: units on the pages keep their own fonts
   bar->setFocusPolicy(Qt::NoFocus);
   bar->setDrawBase(false);
   bar->setExpanding(false);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QPalette>
 #include <QString>
@@ -36,9 +37,46 @@ Text FromDisplay(const QString& shown) {
 
 namespace {
 
-// A template's font is always regular, whatever the face it starts from.
+constexpr int kUserInterfacePx = 12;  // SimSun 9 points
+
+// The windows were laid out in SimSun, the Chinese system's user-interface
+// face: a Chinese character one em wide, a Latin one half an em, and every
+// fixed caption measured to fit its unit at those widths. Where SimSun is
+// not installed, a Song face made to its metrics stands in for it, also
+// where a template names "SimSun"; without either, the system's default face.
+// Found, it is the application's font as well, so that what the program
+// shows beyond its units (message boxes, tooltips) is in it too, and no
+// other face is ever loaded for nothing.
+QString FindDeskFace() {
+  const QString simSun = QStringLiteral("SimSun");
+  if (QFontDatabase::hasFamily(simSun)) return simSun;
+  for (const char* standIn : {"AR PL UMing CN", "AR PL UMing TW", "AR PL UMing HK", "AR PL UMing TW MBE"}) {
+    const QString family = QString::fromLatin1(standIn);
+    if (!QFontDatabase::hasFamily(family)) continue;
+    QFont::insertSubstitution(simSun, family);
+    QFont::insertSubstitution(QStringLiteral("宋体"), family);
+    return family;
+  }
+  return QApplication::font().family();
+}
+
+const QString& DeskFace() {
+  static const QString face = [] {
+    const QString found = FindDeskFace();
+    QFont font = QApplication::font();
+    font.setFamilies({found});
+    font.setPixelSize(kUserInterfacePx);
+    QApplication::setFont(font);
+    return found;
+  }();
+  return face;
+}
+
+// A template's font is always regular, whatever the face it starts from;
+// without a size it is the user-interface font's 12 pixels (9 points).
 QFont Regular(QFont font, int px) {
-  font.setPixelSize(px > 0 ? px : 12);
+  font.setFamilies({DeskFace()});
+  font.setPixelSize(px > 0 ? px : kUserInterfacePx);
   font.setWeight(QFont::Normal);
   font.setItalic(false);
   font.setUnderline(false);

@@ -42,7 +42,7 @@ class Unit {
   virtual ~Unit();
   const std::string& name() const { return name_; }
   virtual void setDisabled(bool disabled);  // `disable`
-  bool disabled() const;
+  virtual bool disabled() const;
   bool visible() const;  // shown as a person would see it (page current, window shown)
   QWidget* widget() const { return widget_; }
   // Unbinds every event of the unit, so that none runs while its window comes apart.
@@ -96,9 +96,12 @@ class Label : public Unit {
 
 // 超级列表框 in report view. Cells hold Texts byte for byte. CurrentRowChanged
 // is raised only when the user makes another row current (a click on another
-// row, an arrow key); program changes to the rows raise nothing.
+// row, an arrow key); program changes to the rows raise nothing. A list on a
+// page behind the current one has no widget until that page is first shown.
 class ListView : public Unit {
  public:
+  void setDisabled(bool disabled) override;
+  bool disabled() const override;
   void deleteAllRows();                        // DeleteAllListRows
   int insertRow();                             // InsertListRow (append), gives the index
   void setCellText(int row, int column, const Text& text);  // SetListCellText
