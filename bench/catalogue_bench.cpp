@@ -393,7 +393,7 @@ void BM_IdleStall(benchmark::State& state) {
   }
   state.counters["worst_stall_ms"] = worst;
   const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  std::printf("longest UI stall idle: %.1f ms (event dispatcher %s)\n", worst,
+  std::printf("longest UI stall idle: %.1f ms, the meter's floor under the stalls above (event dispatcher %s)\n", worst,
               dispatcher ? dispatcher->metaObject()->className() : "none");
 }
 BENCHMARK(BM_IdleStall)->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -5,7 +5,9 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +46,7 @@ void BM_ReplaceRows(benchmark::State& state) {
   const std::vector<units::Row> result = Result(n);
   list->replaceRows(result);  // the old rows that each change releases
   QApplication::processEvents();
+  std::vector<double> ms;
   for (auto _ : state) {
     std::vector<units::Row> rows = result;  // the worker's part, not timed
     const auto start = std::chrono::steady_clock::now();
@@ -53,10 +56,16 @@ void BM_ReplaceRows(benchmark::State& state) {
     QApplication::processEvents();
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   }
   state.counters["rows"] = list->rowCount();
+  std::sort(ms.begin(), ms.end());
+  const double median = ms[ms.size() / 2];
+  std::printf("replacing a shown list by %6d rows: median %.1f ms on the UI thread, repaint included  "
+              "[goal < 16 ms: %s]\n",
+              n, median, median < 16 ? "met" : "NOT met");
 }
 
-BENCHMARK(BM_ReplaceRows)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceRows)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
