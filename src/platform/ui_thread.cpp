@@ -27,6 +27,17 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__SANITIZE_THREAD__)
+#define QUOVRA_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUOVRA_TSAN 1
+#endif
+#endif
+#ifdef QUOVRA_TSAN
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace ui {
 
 namespace {
@@ -41,6 +52,35 @@ struct AskSlot {
 struct Task {
   std::function<void()> run;
   AskSlot* slot = nullptr;  // nullptr for a post
+};
+
+// The hand-off as the queued call that drains it carries it. The call is
+// built on a worker and run (or dropped) on the UI thread; Qt's event queue
+// orders the two, but Qt is not built with ThreadSanitizer, so TSan does not
+// see that order and would report the call's captures as raced. The copy
+// that the call holds releases itself once built, and acquires before it is
+// read or destroyed: exactly the order the queue gives, and nothing more.
+class QueuedHandOff {
+ public:
+  explicit QueuedHandOff(std::shared_ptr<HandOff> h) : h_(std::move(h)) {}
+  QueuedHandOff(QueuedHandOff&& other) noexcept : h_(std::move(other.h_)) { handedOver(); }
+  QueuedHandOff(const QueuedHandOff& other) : h_(other.h_) { handedOver(); }
+  QueuedHandOff& operator=(const QueuedHandOff&) = delete;
+  ~QueuedHandOff() { takenOver(); }
+  HandOff* get() {
+    takenOver();
+    return h_.get();
+  }
+
+ private:
+#ifdef QUOVRA_TSAN
+  void handedOver() { __tsan_release(this); }
+  void takenOver() { __tsan_acquire(this); }
+#else
+  void handedOver() {}
+  void takenOver() {}
+#endif
+  std::shared_ptr<HandOff> h_;
 };
 }  // namespace
 
@@ -94,7 +134,8 @@ void HandOff::schedule() {
   drainPending_ = true;
   // The call event holds the hand-off alive until it is delivered or dropped.
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [self = shared_from_this()] { self->drain(); }, Qt::QueuedConnection);
+      QCoreApplication::instance(), [self = QueuedHandOff(shared_from_this())]() mutable { self.get()->drain(); },
+      Qt::QueuedConnection);
 }
 
 void HandOff::drain() {

@@ -77,6 +77,18 @@ class FailOnWorkers {
 
 }  // namespace oom
 
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer the toolkit's own allocations would go through a
+// replacement of ours, and TSan would take their frees for our code's; the
+// failures are injected in the other builds only.
+namespace oom {
+constexpr bool kInjected = false;
+}
+#else
+namespace oom {
+constexpr bool kInjected = true;
+}
+
 void* operator new(std::size_t size) {
   if (oom::ShouldFail(size)) {
     ++oom::g_failed;
@@ -104,6 +116,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -157,6 +170,7 @@ class ProcedureExceptionCaseTest : public ProcedureExceptionTest,
 
 TEST_P(ProcedureExceptionCaseTest, ClosesTheConnectionAndRunsTheEndStep) {
   const ExceptionCase& c = GetParam();
+  if (c.skip >= 0 && !oom::kInjected) GTEST_SKIP() << "no allocation failures in this build";
   struct Seen {
     std::atomic<bool> connected{false};
     std::atomic<bool> threw{false};
@@ -221,6 +235,7 @@ void PrintTo(const DeskCase& c, std::ostream* os) { *os << c.name; }
 class DeskExceptionTest : public testing::TestWithParam<DeskCase> {
  protected:
   void SetUp() override {
+    if (!oom::kInjected) GTEST_SKIP() << "no allocation failures in this build";
     ASSERT_TRUE(Env().ok) << Env().error;
     app_ = std::make_unique<ui::DeskApp>(catalogue_desk::CatalogueSettings());
     app_->show();
