@@ -217,6 +217,24 @@ INSTANTIATE_TEST_SUITE_P(
                     ExceptionCase{"HandingARowOver", Fill::AppendEach, 1},        // the row's copy for the UI
                     ExceptionCase{"CollectingTheRows", Fill::ReplaceAll, 1}));  // the row's copy into the result
 
+// Out of memory inside DbConnect leaves no connection open behind it.
+TEST(DbConnectOutOfMemory, LeavesNoConnectionOpen) {
+  if (!oom::kInjected) GTEST_SKIP() << "no allocation failures in this build";
+  ASSERT_TRUE(Env().ok) << Env().error;
+  ASSERT_TRUE(ConnectionsClosed());
+  bool threw = false;
+  std::thread([&threw] {
+    oom::FailOnThisThread(1, 0);
+    try {
+      const DbConnectionOwner c(DbConnect(Env().host, Env().user, Env().password, "zuk_k", Env().port));
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+  }).join();
+  EXPECT_TRUE(threw);
+  EXPECT_TRUE(ConnectionsClosed()) << "the connection was left open";
+}
+
 // ---- the desk's own loaders ----
 
 // A name in a list long enough that escaping it for the statement (twice its
