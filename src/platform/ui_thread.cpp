@@ -54,33 +54,36 @@ struct Task {
   AskSlot* slot = nullptr;  // nullptr for a post
 };
 
-// The hand-off as the queued call that drains it carries it. The call is
-// built on a worker and run (or dropped) on the UI thread; Qt's event queue
-// orders the two, but Qt is not built with ThreadSanitizer, so TSan does not
-// see that order and would report the call's captures as raced. The copy
-// that the call holds releases itself once built, and acquires before it is
-// read or destroyed: exactly the order the queue gives, and nothing more.
-class QueuedHandOff {
+// Tells ThreadSanitizer of an order that Qt's event queue gives: Qt is not
+// built with the sanitizer, so TSan cannot see it.
+#ifdef QUOVRA_TSAN
+void Release(void* at) { __tsan_release(at); }
+void Acquire(void* at) { __tsan_acquire(at); }
+#else
+void Release(void*) {}
+void Acquire(void*) {}
+#endif
+
+// A value a queued call carries from a worker to the UI thread. The queue
+// orders the call's making on the worker before its running (or dropping)
+// on the UI thread; without being told, TSan would report the call's
+// captures as raced. Each copy releases itself once made and acquires
+// before it is read or destroyed: the order the queue gives, and no more.
+template <class T>
+class HandedOver {
  public:
-  explicit QueuedHandOff(std::shared_ptr<HandOff> h) : h_(std::move(h)) {}
-  QueuedHandOff(QueuedHandOff&& other) noexcept : h_(std::move(other.h_)) { handedOver(); }
-  QueuedHandOff(const QueuedHandOff& other) : h_(other.h_) { handedOver(); }
-  QueuedHandOff& operator=(const QueuedHandOff&) = delete;
-  ~QueuedHandOff() { takenOver(); }
-  HandOff* get() {
-    takenOver();
-    return h_.get();
+  explicit HandedOver(T value) : value_(std::move(value)) {}
+  HandedOver(HandedOver&& other) noexcept : value_(std::move(other.value_)) { Release(this); }
+  HandedOver(const HandedOver& other) : value_(other.value_) { Release(this); }
+  HandedOver& operator=(const HandedOver&) = delete;
+  ~HandedOver() { Acquire(this); }
+  T& get() {
+    Acquire(this);
+    return value_;
   }
 
  private:
-#ifdef QUOVRA_TSAN
-  void handedOver() { __tsan_release(this); }
-  void takenOver() { __tsan_acquire(this); }
-#else
-  void handedOver() {}
-  void takenOver() {}
-#endif
-  std::shared_ptr<HandOff> h_;
+  T value_;
 };
 }  // namespace
 
@@ -134,7 +137,7 @@ void HandOff::schedule() {
   drainPending_ = true;
   // The call event holds the hand-off alive until it is delivered or dropped.
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [self = QueuedHandOff(shared_from_this())]() mutable { self.get()->drain(); },
+      QCoreApplication::instance(), [self = HandedOver(shared_from_this())]() mutable { self.get()->drain(); },
       Qt::QueuedConnection);
 }
 

@@ -140,7 +140,7 @@ class ProcedureExceptionTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Env().ok) << Env().error;
     ASSERT_TRUE(ConnectionsClosed()) << "connections of an earlier test are still open";
-    ui::OpenHandOff();
+    handOff_ = ui::OpenHandOff();
     catalogue_desk::LoadWindow w = catalogue_desk::BuildLoadWindow();
     window_ = std::move(w.window);
     list_ = w.list;
@@ -152,6 +152,7 @@ class ProcedureExceptionTest : public testing::Test {
     window_.reset();
   }
 
+  std::shared_ptr<ui::HandOff> handOff_;
   std::unique_ptr<ui::Window> window_;
   units::ListView* list_ = nullptr;
   catalogue::SettingsBoxes boxes_;
