@@ -3,8 +3,10 @@
 #   1. the suite (tests and benchmarks built, ctest run; ctest starts its own
 #      catalogue server on 127.0.0.1),
 #   2. the same suite in an AddressSanitizer + UndefinedBehaviorSanitizer build,
-#   3. a short run of each fuzz target.
-# --quick runs step 1 only.
+#   3. the same suite in a ThreadSanitizer build (suppressions for the
+#      toolkit's own frames in tests/tsan/suppressions.txt),
+#   4. a short run of each fuzz target.
+# --quick runs step 1 only, --tsan step 3 only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -24,6 +26,15 @@ suite() {  # build dir, cmake flags...
   (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600)
 }
 
+tsan_suite() {
+  echo "== suite under ThreadSanitizer"
+  suite "$root/build-tsan" -DQUOVRA_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug -DQUOVRA_BENCH=OFF
+}
+if [ "${1:-}" = "--tsan" ]; then
+  tsan_suite
+  exit 0
+fi
+
 echo "== suite"
 suite "$root/build"
 [ "${1:-}" = "--quick" ] && exit 0
@@ -36,6 +47,8 @@ echo "== suite under ASan + UBSan"
   export UBSAN_OPTIONS="print_stacktrace=1:${UBSAN_OPTIONS:-}"
   suite "$root/build-asan" -DQUOVRA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQUOVRA_BENCH=OFF
 )
+
+tsan_suite
 
 echo "== fuzz"
 "$root/scripts/fuzz.sh" "${QUOVRA_FUZZ_SECONDS:-10}" "$root/build-fuzz"

@@ -1,7 +1,9 @@
 // The loaders of the start-up lists, of a brand choice and of a platform
 // choice. Each handler copies the unit pointers its load needs into the load's
 // closure before the thread starts: the worker never looks at MainUnits, and
-// it only reaches a unit through ui::ask / ui::post.
+// it only reaches a unit through ui::ask / ui::post. Each loader opens with
+// its end step, so a list or page it is to enable is enabled however the
+// load ends.
 #include "catalogue/choices.h"
 
 #include <cstdint>
@@ -41,15 +43,15 @@ void LoadPlatformList(const SettingsBoxes& boxes, units::ListView* platformList)
 
 void LoadBrandList(const SettingsBoxes& boxes, const desk::CategoryInfo* info, units::ListView* brandList,
                    units::TabControl* tabs) {
+  const int page = info->page;
+  const EndStep end([tabs, page] {
+    if (tabs) units::SetPageDisabled(*tabs, page, false);
+  });
   ListLoad load;
   load.statement = [info](DbConnection*) { return BrandListStatement(info->code); };
   load.columns = kBrandColumns;
   load.list = brandList;
   load.fill = Fill::AppendEach;
-  const int page = info->page;
-  load.endStep = [tabs, page] {
-    if (tabs) units::SetPageDisabled(*tabs, page, false);
-  };
   RunLoad(boxes, load);
 }
 
@@ -57,6 +59,7 @@ void LoadBrandList(const SettingsBoxes& boxes, const desk::CategoryInfo* info, u
 
 void LoadPartList(const SettingsBoxes& boxes, const desk::CategoryInfo* info, units::ListView* brandList,
                   units::ListView* partList) {
+  const EndStep end([brandList] { brandList->setDisabled(false); });
   const auto brand = AskSelectedCell(brandList, 0);  // once, before the settings
   if (!brand) return;
   ListLoad load;
@@ -66,12 +69,12 @@ void LoadPartList(const SettingsBoxes& boxes, const desk::CategoryInfo* info, un
   load.columns = kPartColumns;
   load.list = partList;
   load.fill = Fill::ReplaceAll;
-  load.endStep = [brandList] { brandList->setDisabled(false); };
   RunLoad(boxes, load);
 }
 
 void LoadMotherboardList(const SettingsBoxes& boxes, units::ListView* brandList, units::ListView* platformList,
                          units::ListView* boardList) {
+  const EndStep end([brandList] { brandList->setDisabled(false); });
   const auto brand = AskSelectedCell(brandList, 0);
   if (!brand) return;
   // Written by the statement builder on this worker, read by the change on
@@ -93,7 +96,6 @@ void LoadMotherboardList(const SettingsBoxes& boxes, units::ListView* brandList,
   load.list = boardList;
   load.fill = Fill::ReplaceAll;
   load.stillWanted = [readGeneration] { return *readGeneration == g_platformGeneration; };
-  load.endStep = [brandList] { brandList->setDisabled(false); };
   RunLoad(boxes, load);
 }
 
@@ -105,6 +107,14 @@ void LoadPlatformParts(const SettingsBoxes& boxes, const desk::MainUnits& m) {
   units::ListView* platformList = m.platformList;
   const desk::PartCategory& zb = m.categories[desk::kZb];
   const desk::PartCategory& cpu = m.categories[desk::kCpu];
+  // 8.-10., posted last however the load ends: the two rows now count with no
+  // channel price, and the list and both pages are enabled again.
+  const EndStep end([m, platformList, zbPage = zb.info->page, cpuPage = cpu.info->page] {
+    quote::RecalculateTotals(m);
+    platformList->setDisabled(false);
+    units::SetPageDisabled(*m.tabs, zbPage, false);
+    units::SetPageDisabled(*m.tabs, cpuPage, false);
+  });
 
   // 1. The description of the chosen platform.
   ui::post([platformList, description = m.platformDescription] {
@@ -113,7 +123,7 @@ void LoadPlatformParts(const SettingsBoxes& boxes, const desk::MainUnits& m) {
   // 2. The connection; every later step runs whether it opened or not.
   const auto settings = ReadConnectionSettings(boxes);
   if (!settings) return;
-  DbConnection* connection = Connect(*settings);
+  DbConnectionOwner connection = Connect(*settings);
   // 3. Model, price and hint of both rows; warranty, retail and quantity stay.
   ui::post([zbHint = m.motherboardHint, cpuHint = m.cpuHint, zbModel = zb.model, cpuModel = cpu.model,
             zbPrice = zb.price, cpuPrice = cpu.price] {
@@ -122,23 +132,18 @@ void LoadPlatformParts(const SettingsBoxes& boxes, const desk::MainUnits& m) {
   // 4. The boards of the previous platform go.
   PostReplaceRows(zb.partList, {});
   // 5. Every motherboard brand.
-  DbResult* brands = RunStatement(connection, MotherboardBrandStatement());
-  PostReplaceRows(zb.brandList, CollectRows(brands, kBrandColumns));
-  DbFreeResult(brands);
+  {
+    const DbResultOwner brands = RunStatement(connection.get(), MotherboardBrandStatement());
+    PostReplaceRows(zb.brandList, CollectRows(brands.get(), kBrandColumns));
+  }
   // 6. The CPUs of the platform.
-  const Text platform = AskSelectedCell(platformList, 0).value_or(Text());
-  DbResult* cpus = RunStatement(connection, CpuStatement(platform, EscapeOn(connection)));
-  PostReplaceRows(cpu.partList, CollectRows(cpus, kCpuColumns));
-  DbFreeResult(cpus);
+  {
+    const Text platform = AskSelectedCell(platformList, 0).value_or(Text());
+    const DbResultOwner cpus = RunStatement(connection.get(), CpuStatement(platform, EscapeOn(connection.get())));
+    PostReplaceRows(cpu.partList, CollectRows(cpus.get(), kCpuColumns));
+  }
   // 7. One close, after both results are freed.
-  DbClose(connection);
-  // 8.-10. The two rows now count with no channel price.
-  ui::post([m, platformList, zbPage = zb.info->page, cpuPage = cpu.info->page] {
-    quote::RecalculateTotals(m);
-    platformList->setDisabled(false);
-    units::SetPageDisabled(*m.tabs, zbPage, false);
-    units::SetPageDisabled(*m.tabs, cpuPage, false);
-  });
+  connection.reset();
 }
 
 bool IsMotherboard(const desk::PartCategory& entry) { return entry.info == &desk::kCategories[desk::kZb]; }

@@ -33,14 +33,14 @@ std::optional<Text> AskSelectedCell(units::ListView* list, int column) {
   });
 }
 
-DbConnection* Connect(const ConnectionSettings& settings) {
-  return DbConnect(settings.host, settings.user, settings.password, kDatabase, settings.port);
+DbConnectionOwner Connect(const ConnectionSettings& settings) {
+  return DbConnectionOwner(DbConnect(settings.host, settings.user, settings.password, kDatabase, settings.port));
 }
 
-DbResult* RunStatement(DbConnection* connection, const Text& statement) {
+DbResultOwner RunStatement(DbConnection* connection, const Text& statement) {
   DbExecute(connection, statement);
-  DbResult* result = DbStoreResult(connection);
-  DbFirstRow(result);
+  DbResultOwner result(DbStoreResult(connection));
+  DbFirstRow(result.get());
   return result;
 }
 
@@ -74,25 +74,33 @@ void PostReplaceRows(units::ListView* list, std::vector<units::Row> rows, std::f
   });
 }
 
+EndStep::~EndStep() {
+  if (!step_) return;
+  try {
+    ui::post(std::move(step_));
+  } catch (...) {
+    // Out of memory even for the hand-over: nothing is left to try.
+  }
+}
+
 void RunLoad(const SettingsBoxes& boxes, const ListLoad& load) {
   const auto settings = ReadConnectionSettings(boxes);
   if (!settings) return;  // the window is gone: nothing of this load can be shown
-  DbConnection* connection = Connect(*settings);
-  const Text statement = load.statement ? load.statement(connection) : Text();
-  DbResult* result = RunStatement(connection, statement);
+  DbConnectionOwner connection = Connect(*settings);
+  const Text statement = load.statement ? load.statement(connection.get()) : Text();
+  DbResultOwner result = RunStatement(connection.get(), statement);
   if (load.fill == Fill::ReplaceAll) {
-    PostReplaceRows(load.list, CollectRows(result, load.columns), load.stillWanted);
+    PostReplaceRows(load.list, CollectRows(result.get(), load.columns), load.stillWanted);
   } else {
     units::ListView* list = load.list;
-    WalkRows(result, load.columns, [list](const units::Row& row) {
+    WalkRows(result.get(), load.columns, [list](const units::Row& row) {
       ui::post([list, row] {
         if (list) list->appendRow(row);
       });
     });
   }
-  DbFreeResult(result);
-  DbClose(connection);
-  if (load.endStep) ui::post(load.endStep);
+  result.reset();
+  connection.reset();
 }
 
 }  // namespace catalogue

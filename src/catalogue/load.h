@@ -10,9 +10,14 @@
 //
 // Failures are silent by design: a connection that does not open, a
 // statement that fails or a result that cannot be fetched all end as a
-// result of no rows, and the end step still runs.
+// result of no rows, and the end step still runs. So does an exception (out
+// of memory, say): the connection and the result are held by owners, and
+// each loader holds its end step in an EndStep from its first line, so the
+// result is freed, the connection closed and the end step posted, in that
+// order, on every path out of the load.
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "catalogue/statements.h"
@@ -52,12 +57,12 @@ std::optional<ConnectionSettings> ReadConnectionSettings(const SettingsBoxes& bo
 // UI thread; nullopt when the window has gone.
 std::optional<Text> AskSelectedCell(units::ListView* list, int column);
 
-// Step 2: the load's own connection, nullptr when it does not open.
-DbConnection* Connect(const ConnectionSettings& settings);
+// Step 2: the load's own connection, empty when it does not open.
+DbConnectionOwner Connect(const ConnectionSettings& settings);
 
 // Steps 3 and 4: runs the statement (its answer is not looked at), fetches the
-// whole result and puts its cursor on the first row. nullptr when none.
-DbResult* RunStatement(DbConnection* connection, const Text& statement);
+// whole result and puts its cursor on the first row. Empty when none.
+DbResultOwner RunStatement(DbConnection* connection, const Text& statement);
 
 // Step 6: hands over one row per result row, in the result's order. Each
 // column is read by its exact name into a text of its own that starts empty
@@ -85,10 +90,24 @@ struct ListLoad {
   units::ListView* list = nullptr;
   Fill fill = Fill::AppendEach;
   std::function<bool()> stillWanted;  // ReplaceAll: see PostReplaceRows
-  std::function<void()> endStep;      // UI thread; runs after every outcome
 };
 
-// The eight steps of the common load procedure, on the calling worker.
+// Step 8, the loader's end step: posted to the UI thread when the EndStep
+// goes, whatever way the load ends. A loader makes it first, so that it goes
+// last, after the result is freed and the connection closed.
+class EndStep {
+ public:
+  explicit EndStep(std::function<void()> step) noexcept : step_(std::move(step)) {}
+  ~EndStep();
+  EndStep(const EndStep&) = delete;
+  EndStep& operator=(const EndStep&) = delete;
+
+ private:
+  std::function<void()> step_;
+};
+
+// Steps 1 to 7 of the common load procedure, on the calling worker; the
+// caller holds the end step.
 void RunLoad(const SettingsBoxes& boxes, const ListLoad& load);
 
 }  // namespace catalogue

@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
 #include <fontconfig/fontconfig.h>
 
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -150,11 +153,39 @@ void ReadFontConfigurationAside() {
   }
 }
 
+int g_signalPipe[2] = {-1, -1};
+
+void OnCloseSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  (void)!write(g_signalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+// The handler only writes to a pipe; the event loop reads it and closes the
+// windows. SA_RESETHAND gives a second signal its default effect.
+void CloseWindowsOnSignals(QApplication& app) {
+  if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+    char bytes[16];
+    while (read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    QApplication::closeAllWindows();
+  });
+  struct sigaction action {};
+  action.sa_handler = OnCloseSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) sigaction(number, &action, nullptr);
+}
+
 }  // namespace
 
 void RunApplication(int& argc, char** argv, const std::function<void()>& started) {
   ReadFontConfigurationAside();
   QApplication app(argc, argv);
+  CloseWindowsOnSignals(app);
   if (started) started();
   EndProgram(app.exec());
 }

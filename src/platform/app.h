@@ -21,7 +21,9 @@ bool DisplayAvailable();
 // exists (build and show the windows there), and when the last window has
 // closed ends the process with the event loop's exit code. Workers are never
 // waited for and may still be running then, so the process ends without
-// static destructors, after flushing what was written.
+// static destructors, after flushing what was written. SIGTERM, SIGINT and
+// SIGHUP close every window as its close box would, so a session's end or a
+// Ctrl+C ends the desk the usual way; a second such signal ends it at once.
 [[noreturn]] void RunApplication(int& argc, char** argv, const std::function<void()>& started);
 
 // Ends the process at once with `code`, the same way.

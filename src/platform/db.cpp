@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 struct DbConnection {
@@ -81,6 +82,9 @@ DbConnection* DbConnect(const Text& host, const Text& account, const Text& passw
   if (port < 0 || port > 65535) return nullptr;
   InitLibrary();
   InitThread();
+  // Made before connecting: running out of memory afterwards would leave
+  // an open connection that nobody owns.
+  auto connection = std::make_unique<DbConnection>();
   MYSQL* mysql = mysql_init(nullptr);
   if (!mysql) return nullptr;
   unsigned timeout = DbConnectTimeout();
@@ -97,7 +101,8 @@ DbConnection* DbConnect(const Text& host, const Text& account, const Text& passw
     mysql_close(mysql);
     return nullptr;
   }
-  return new DbConnection{mysql};
+  connection->mysql = mysql;
+  return connection.release();
 }
 
 bool DbExecute(DbConnection* connection, const Text& statement) {
@@ -107,9 +112,10 @@ bool DbExecute(DbConnection* connection, const Text& statement) {
 
 DbResult* DbStoreResult(DbConnection* connection) {
   if (!connection) return nullptr;
-  MYSQL_RES* res = mysql_store_result(connection->mysql);
-  if (!res) return nullptr;
-  return new DbResult{res, nullptr, nullptr};
+  auto result = std::make_unique<DbResult>();  // before the fetch, for the same reason
+  result->res = mysql_store_result(connection->mysql);
+  if (!result->res) return nullptr;
+  return result.release();
 }
 
 void DbFirstRow(DbResult* result) {

@@ -3,6 +3,7 @@
 // result of nullptr is accepted by every command, which then does nothing and
 // answers 0, false or the empty text.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "platform/text.h"
@@ -41,3 +42,15 @@ void DbClose(DbConnection* connection);
 // The text escaped for a quoted string literal in the connection's character
 // set (mysql_real_escape_string); the empty text for a null connection.
 Text DbEscape(DbConnection* connection, const Text& text);
+
+// Owners for a load's connection and result: the result is freed and the
+// connection closed when the owner goes, on every path out of the load,
+// exceptions included. Free a result before closing its connection.
+struct DbFreeResultOnExit {
+  void operator()(DbResult* result) const { DbFreeResult(result); }
+};
+struct DbCloseOnExit {
+  void operator()(DbConnection* connection) const { DbClose(connection); }
+};
+using DbResultOwner = std::unique_ptr<DbResult, DbFreeResultOnExit>;
+using DbConnectionOwner = std::unique_ptr<DbConnection, DbCloseOnExit>;

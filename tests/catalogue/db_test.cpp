@@ -35,14 +35,8 @@ using testsupport::CatalogueEnv;
 using testsupport::Hex;
 using Clock = std::chrono::steady_clock;
 
-struct CloseConnection {
-  void operator()(DbConnection* c) const { DbClose(c); }
-};
-struct FreeResult {
-  void operator()(DbResult* r) const { DbFreeResult(r); }
-};
-using Connection = std::unique_ptr<DbConnection, CloseConnection>;
-using Result = std::unique_ptr<DbResult, FreeResult>;
+using Connection = DbConnectionOwner;
+using Result = DbResultOwner;
 
 // What a loader sees of a statement: whether it ran, whether a result came,
 // and one column of every row walked the way the loaders walk it.

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "catalogue/catalogue_desk.h"
 #include "catalogue/catalogue_env.h"
 #include "catalogue/load.h"
 #include "catalogue/net_faults.h"
@@ -988,24 +989,10 @@ class ProcedureTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Env().ok) << Env().error;
     handOff_ = ui::OpenHandOff();
-    ui::WindowTemplate t;
-    t.name = "试验";
-    t.outerWidth = 400;
-    t.outerHeight = 300;
-    t.units.push_back({.name = "列表",
-                       .kind = ui::UnitKind::ListView,
-                       .place = {0, 0, 300, 200},
-                       .look = ui::Look::List,
-                       .columns = {{"甲", 80}, {"乙", 80}}});
-    for (const char* name : {"端口", "地址", "帐号", "密码"})
-      t.units.push_back({.name = name, .kind = ui::UnitKind::EditBox, .place = {0, 210, 100, 20}});
-    window_ = ui::BuildWindow(t, {}, "");
-    list_ = &window_->list("列表");
-    boxes_ = {&window_->edit("端口"), &window_->edit("地址"), &window_->edit("帐号"), &window_->edit("密码")};
-    boxes_.port->setContent(std::to_string(Env().port));
-    boxes_.host->setContent(Env().host);
-    boxes_.user->setContent(Env().user);
-    boxes_.password->setContent(Env().password);
+    catalogue_desk::LoadWindow w = catalogue_desk::BuildLoadWindow();
+    window_ = std::move(w.window);
+    list_ = w.list;
+    boxes_ = w.boxes;
   }
   void TearDown() override {
     ui::CloseHandOff(handOff_);
@@ -1015,8 +1002,10 @@ class ProcedureTest : public testing::Test {
   void run(catalogue::ListLoad load) {
     auto ended = std::make_shared<bool>(false);
     load.list = list_;
-    load.endStep = [ended] { *ended = true; };
-    ASSERT_TRUE(StartThread([boxes = boxes_, load] { catalogue::RunLoad(boxes, load); }));
+    ASSERT_TRUE(StartThread([boxes = boxes_, load, ended] {
+      const catalogue::EndStep end([ended] { *ended = true; });
+      catalogue::RunLoad(boxes, load);
+    }));
     ASSERT_TRUE(PumpUntil([ended] { return *ended; }, kLoadLimit)) << "the end step did not run";
   }
 

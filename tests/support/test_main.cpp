@@ -9,6 +9,16 @@
 
 #include "platform/app.h"
 
+#if defined(__SANITIZE_THREAD__)
+// A thread-sanitizer build reads the suite's suppressions without a
+// TSAN_OPTIONS of its own; one that is set adds to these. A test that starts
+// another program (QProcess) forks the many-threaded test, and the child
+// starts a thread before it execs: TSan would end it for that.
+extern "C" const char* __tsan_default_options() {
+  return "suppressions=" QUOVRA_SOURCE_DIR "/tests/tsan/suppressions.txt:die_after_fork=0";
+}
+#endif
+
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   testing::InitGoogleTest(&argc, argv);

@@ -285,6 +285,8 @@ void ListView::replaceRows(std::vector<Row> rows) {
 
 int ListView::rowCount() const { return d->model->rows(); }
 
+QAbstractItemModel* ListView::itemModel() const { return d->model.get(); }
+
 int ListView::columnCount() const { return d->model->columns(); }
 
 int ListView::selectedRow() const {

@@ -10,6 +10,7 @@
 
 #include "platform/text.h"
 
+class QAbstractItemModel;
 class QWidget;
 
 namespace units {
@@ -112,6 +113,9 @@ class ListView : public Unit {
   int selectedRow() const;                     // SelectedRow: first selected row or -1
   int currentRow() const;                      // focused row or -1
   int columnCount() const;
+  // The rows as a Qt model, for the platform layer and tests only: it exists
+  // from the start, also while the view of a page not yet shown does not.
+  QAbstractItemModel* itemModel() const;
   Event CurrentRowChanged;
   void clearEvents() override { CurrentRowChanged = nullptr; }
   // What a person does (tests): click a row, press an arrow key.
