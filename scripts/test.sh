@@ -23,11 +23,16 @@ suite() {  # build dir, cmake flags...
   shift
   cmake -S "$root" -B "$build" -G Ninja "$@"
   cmake --build "$build" -j "$jobs"
-  (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600)
+  (cd "$build" && ${run_under:-} ctest --output-on-failure -j "$jobs" --timeout 600)
 }
 
 tsan_suite() {
   echo "== suite under ThreadSanitizer"
+  # GCC 12's ThreadSanitizer cannot map its shadow memory where the kernel
+  # randomises addresses over more than 28 bits; without randomisation
+  # (inherited by every test process) it always can.
+  local run_under=""
+  if setarch "$(uname -m)" -R true 2>/dev/null; then run_under="setarch $(uname -m) -R"; fi
   suite "$root/build-tsan" -DQUOVRA_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug -DQUOVRA_BENCH=OFF
 }
 if [ "${1:-}" = "--tsan" ]; then
