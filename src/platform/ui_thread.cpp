@@ -19,6 +19,7 @@
 // and releases their askers, and an asker whose task has started waits for
 // it to end (the task runs on the UI thread, so the UI thread never waits).
 #include "platform/ui_thread.h"
+#include "platform/handed_over.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -34,16 +35,6 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_THREAD__)
-#define QUOVRA_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QUOVRA_TSAN 1
-#endif
-#endif
-#ifdef QUOVRA_TSAN
-#include <sanitizer/tsan_interface.h>
-#endif
 
 namespace ui {
 
@@ -60,39 +51,6 @@ struct Task {
   std::function<void()> run;
   AskSlot* slot = nullptr;  // nullptr for a post
 };
-
-// Tells ThreadSanitizer of an order that Qt's event queue gives: Qt is not
-// built with the sanitizer, so TSan cannot see it.
-#ifdef QUOVRA_TSAN
-void Release(void* at) { __tsan_release(at); }
-void Acquire(void* at) { __tsan_acquire(at); }
-#else
-void Release(void*) {}
-void Acquire(void*) {}
-#endif
-
-// A value a queued call carries from a worker to the UI thread. The queue
-// orders the call's making on the worker before its running (or dropping)
-// on the UI thread; without being told, TSan would report the call's
-// captures as raced. Each copy releases itself once made and acquires
-// before it is read or destroyed: the order the queue gives, and no more.
-template <class T>
-class HandedOver {
- public:
-  explicit HandedOver(T value) : value_(std::move(value)) {}
-  HandedOver(HandedOver&& other) noexcept : value_(std::move(other.value_)) { Release(this); }
-  HandedOver(const HandedOver& other) : value_(other.value_) { Release(this); }
-  HandedOver& operator=(const HandedOver&) = delete;
-  ~HandedOver() { Acquire(this); }
-  T& get() {
-    Acquire(this);
-    return value_;
-  }
-
- private:
-  T value_;
-};
-
 }  // namespace
 
 class HandOff : public std::enable_shared_from_this<HandOff> {

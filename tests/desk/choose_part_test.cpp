@@ -52,8 +52,9 @@ void ServePicture(const Text& name, const std::string& bytes) {
   std::filesystem::rename(temp, dir / std::filesystem::path(name));
 }
 
-// The colour in the middle of a picture label, as drawn.
+// The colour in the middle of a picture label, as drawn once its picture is.
 QColor CentreColour(const units::Label& label) {
+  if (!label.hasPicture()) return QColor();
   const QImage shown = label.widget()->grab().toImage();
   return shown.pixelColor(shown.width() / 2, shown.height() / 2);
 }

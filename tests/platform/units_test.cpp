@@ -168,6 +168,7 @@ TEST_F(UnitsTest, PictureIsFittedCentredAndNeverEnlarged) {
 
   // 380 x 190 lies across the middle, rows 47 to 141; above and below it the label's face.
   label->setPicture(EncodedImage(380, 190, Qt::red, "BMP"));
+  ASSERT_TRUE(label->hasPicture());  // decoded off the UI thread: shown once it is
   QImage shown = label->widget()->grab().toImage();
   EXPECT_EQ(QColor(shown.pixel(95, 47)), QColor(Qt::red));
   EXPECT_EQ(QColor(shown.pixel(95, 141)), QColor(Qt::red));
@@ -176,6 +177,7 @@ TEST_F(UnitsTest, PictureIsFittedCentredAndNeverEnlarged) {
 
   // 100 x 50 in the middle: columns 45 to 144, rows 70 to 119.
   label->setPicture(EncodedImage(100, 50, Qt::red, "BMP"));
+  ASSERT_TRUE(label->hasPicture());
   shown = label->widget()->grab().toImage();
   EXPECT_EQ(QColor(shown.pixel(45, 70)), QColor(Qt::red));
   EXPECT_EQ(QColor(shown.pixel(144, 119)), QColor(Qt::red));

@@ -2,12 +2,21 @@
 // for display; the border is drawn here so that a single line is one black
 // pixel whatever the style, as neighbouring cells of the quote table overlap
 // by one pixel and their borders must coincide.
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/handed_over.h"
 #include "platform/picture.h"
 #include "platform/units/factory.h"
 
@@ -92,10 +101,105 @@ LookValues LookOf(const ui::UnitSpec& spec) {
 
 }  // namespace
 
+// A picture decoded off the UI thread for the label that took its bytes.
+// The UI thread waits for the fetch already; the decoding need not add to
+// that wait, and a large progressive JPEG takes longer than a frame.
+struct PendingPicture {
+  std::mutex mu;
+  std::condition_variable decoded;
+  Bytes bytes;                     // under mu, until the decoding takes them
+  bool done = false;               // under mu
+  bool abandoned = false;          // under mu: the label has moved on
+  QImage image;                    // under mu
+  Label::Impl* owner = nullptr;    // UI thread only; nullptr once the label has moved on
+};
+
+// One thread decodes the pictures of every label, in the order they come:
+// pictures come one choice at a time, and a single thread keeps to one more
+// heap arena, where a pool would leave one behind for each of its threads.
+// It waits on a queue of our own, so that every hand-over is one the
+// sanitizers see. It lives as long as the process.
+class DecodeThread {
+ public:
+  static void Run(std::function<void()> task) {
+    static DecodeThread* thread = new DecodeThread;
+    {
+      std::lock_guard lock(thread->mu_);
+      thread->tasks_.push_back(std::move(task));
+    }
+    thread->wake_.notify_one();
+  }
+
+ private:
+  DecodeThread() {
+    std::thread([this] {
+      for (;;) {
+        std::function<void()> task;
+        {
+          std::unique_lock lock(mu_);
+          wake_.wait(lock, [this] { return !tasks_.empty(); });
+          task = std::move(tasks_.front());
+          tasks_.pop_front();
+        }
+        task();
+      }
+    }).detach();
+  }
+
+  std::mutex mu_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> tasks_;
+};
+
 struct Label::Impl {
   QPointer<LabelWidget> widget;
   Text caption;
   QSize drawn{0, 0};
+  std::shared_ptr<PendingPicture> pending;  // the picture being decoded, if any
+
+  ~Impl() { forget(); }
+
+  // The label moves on: a picture not yet decoded is not worth decoding, and
+  // its bytes go now rather than when the decoder comes to it.
+  void forget() {
+    if (pending) {
+      pending->owner = nullptr;
+      Bytes bytes;
+      QImage image;
+      std::lock_guard lock(pending->mu);
+      pending->abandoned = true;
+      bytes.swap(pending->bytes);
+      image.swap(pending->image);
+    }
+    pending.reset();
+  }
+
+  // Shows a decoded picture, if it is still the one the label waits for.
+  void take(const std::shared_ptr<PendingPicture>& picture) {
+    if (picture != pending) return;
+    QImage image;
+    {
+      std::lock_guard lock(picture->mu);
+      image = std::move(picture->image);
+    }
+    forget();
+    if (!widget || image.isNull()) return;
+    drawn = image.size();
+    widget->picture = QPixmap::fromImage(image);
+    widget->update();
+  }
+
+  // What the label shows once its decoding has ended: what asks for the
+  // picture (a test, a screenshot) sees the picture the bytes make.
+  void settle() {
+    const std::shared_ptr<PendingPicture> picture = pending;
+    if (!picture) return;
+    {
+      std::unique_lock lock(picture->mu);
+      picture->decoded.wait(lock, [&] { return picture->done; });
+    }
+    take(picture);
+  }
 };
 
 Label::Label(std::string name, std::unique_ptr<Impl> impl)
@@ -111,20 +215,60 @@ void Label::setCaption(const Text& text) {
 }
 
 void Label::setPicture(const Bytes& bytes) {
+  // The old picture goes at once; the new one shows when it is decoded.
+  d->forget();
   d->drawn = QSize(0, 0);
   if (!d->widget) return;
   d->widget->picture = QPixmap();
-  const QImage shown = picture::DecodeFitted(bytes, d->widget->size());
-  if (!shown.isNull()) {
-    d->drawn = shown.size();
-    d->widget->picture = QPixmap::fromImage(shown);
-  }
   d->widget->update();
+  if (picture::Recognise(bytes) == picture::Format::Unknown) return;  // no picture: nothing to decode
+
+  auto pending = std::make_shared<PendingPicture>();
+  pending->owner = d.get();
+  pending->bytes = bytes;
+  d->pending = pending;
+  const QSize box = d->widget->size();
+  DecodeThread::Run([pending, box] {
+    Bytes taken;
+    {
+      std::lock_guard lock(pending->mu);
+      taken.swap(pending->bytes);
+    }
+    QImage image = taken.empty() ? QImage() : picture::DecodeFitted(taken, box);
+    taken = Bytes();
+    bool abandoned;
+    {
+      std::lock_guard lock(pending->mu);
+      abandoned = pending->abandoned;
+      if (!abandoned) pending->image = std::move(image);
+      pending->done = true;
+    }
+    pending->decoded.notify_all();
+    if (abandoned) return;
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+      QMetaObject::invokeMethod(
+          app,
+          [picture = ui::HandedOver(pending)]() mutable {
+            const std::shared_ptr<PendingPicture>& p = picture.get();
+            if (p->owner) p->owner->take(p);
+          },
+          Qt::QueuedConnection);
+    }
+  });
 }
 
-bool Label::hasPicture() const { return !d->drawn.isEmpty(); }
-int Label::pictureWidth() const { return d->drawn.width(); }
-int Label::pictureHeight() const { return d->drawn.height(); }
+bool Label::hasPicture() const {
+  d->settle();
+  return !d->drawn.isEmpty();
+}
+int Label::pictureWidth() const {
+  d->settle();
+  return d->drawn.width();
+}
+int Label::pictureHeight() const {
+  d->settle();
+  return d->drawn.height();
+}
 
 std::unique_ptr<Label> MakeLabel(const ui::UnitSpec& spec, QWidget* parent) {
   const LookValues look = LookOf(spec);

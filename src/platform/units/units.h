@@ -81,7 +81,10 @@ class Label : public Unit {
  public:
   Text caption() const;
   void setCaption(const Text& text);
-  void setPicture(const Bytes& bytes);  // the empty set clears
+  // The old picture goes at once; the new one is decoded off the UI thread
+  // and shows when it is ready. The empty set, or bytes of no picture, clear.
+  void setPicture(const Bytes& bytes);
+  // The picture the last bytes make, once decoded (these wait for it).
   bool hasPicture() const;
   int pictureWidth() const;   // size as drawn, 0 without a picture
   int pictureHeight() const;
