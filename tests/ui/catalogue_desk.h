@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "catalogue/catalogue_desk.h"
 #include "catalogue/catalogue_env.h"
 #include "desk/categories.h"
 #include "support/test_support.h"
@@ -26,11 +27,7 @@ class CatalogueDeskTest : public DeskTest {
   // for the start-up lists.
   void OpenDesk(const Text& webHost) {
     ASSERT_TRUE(Catalogue().ok) << Catalogue().error;
-    settings_ = QuietSettings();
-    settings_.serverHost = Catalogue().host;
-    settings_.serverPort = std::to_string(Catalogue().port);
-    settings_.serverUser = Catalogue().user;
-    settings_.serverPassword = Catalogue().password;
+    settings_ = catalogue_desk::CatalogueSettings();
     settings_.webHost = webHost;
     app_ = std::make_unique<ui::DeskApp>(settings_);
     app_->show();
