@@ -1,5 +1,5 @@
-// Choosing a part in the real main window, with its picture on a private
-// shop site on 127.0.0.1:
+// Choosing a part in the real main window, with its picture on a picture
+// server of the benchmark's own on 127.0.0.1 (bench/loopback_server.h):
 //  - the UI-thread time of one choice of a part with a 200 KB JPEG, beside a
 //    bare libcurl fetch of the same picture in the same run (goal: the
 //    handler adds less than 2 ms to the fetch);
@@ -9,6 +9,7 @@
 // The part lists are filled the way a load leaves them; no catalogue is
 // needed for these figures.
 #include <QApplication>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -22,7 +23,8 @@
 #include <vector>
 
 #include "bare_fetch.h"
-#include "bench_site.h"
+#include "bench_site.h"  // NoiseJpeg
+#include "loopback_server.h"
 #include "desk/categories.h"
 #include "platform/units/units.h"
 #include "stall_meter.h"
@@ -56,9 +58,9 @@ double ResidentMb() {
 // holding `rows` parts whose pictures the site serves.
 class Desk {
  public:
-  Desk(const bench::BenchSite& site, int rows) {
+  Desk(const Text& webHost, int rows) {
     desk::DeskSettings settings = uitest::QuietSettings();
-    settings.webHost = site.webHost();
+    settings.webHost = webHost;
     app_ = std::make_unique<ui::DeskApp>(settings);
     app_->show();
     for (int i = 0; i < desk::kCategoryCount; ++i) {
@@ -72,7 +74,14 @@ class Desk {
       // Pages open as their loads would open them.
       units::SetPageDisabled(*m().tabs, c.info->page, false);
     }
-    testsupport::PumpFor(300ms);  // first layout, before any figure
+    // The web engine loads after the first paint and then takes the UI
+    // thread for a while to make its views: that is start-up, not a figure
+    // of part choices, so it is over before any is taken.
+    for (const char* view : {"超文本浏览框1", "超文本浏览框2"}) {
+      QWidget* host = app_->window().web(view).widget();
+      testsupport::PumpUntil([host] { return host->findChild<QWidget*>() != nullptr; }, 20s);
+    }
+    testsupport::PumpFor(300ms);
   }
   const desk::MainUnits& m() const { return app_->units(); }
 
@@ -91,18 +100,19 @@ class Desk {
   std::unique_ptr<ui::DeskApp> app_;
 };
 
+// Every picture is the same 200 KB JPEG.
 struct Site {
-  bench::BenchSite site;
   std::string jpeg = bench::NoiseJpeg(kPictureBytes);
-  bool ok = site.ok() && !jpeg.empty() && site.addPicture(Desk::PictureName(0), jpeg) &&
-            site.addPicture(Desk::PictureName(1), jpeg);
+  bench::LoopbackServer server{jpeg};
+  bool ok = server.ok() && !jpeg.empty();
+  Text pictureUrl(const Text& name) const { return "http://" + server.webHost() + "/tp/" + name; }
 };
 
 void BM_PartChoiceBesideBareFetch(benchmark::State& state) {
   Site s;
   if (!s.ok) return state.SkipWithError("the bench site could not serve the picture");
-  Desk desk(s.site, 2);
-  const Text url = s.site.pictureUrl(Desk::PictureName(0));
+  Desk desk(s.server.webHost(), 2);
+  const Text url = s.pictureUrl(Desk::PictureName(0));
   if (bench::BareCurlFetch(url) != s.jpeg) return state.SkipWithError("the site did not serve the picture");
   desk.choose(desk::kXk, 0);  // first use of the decoders falls outside the figures
   std::vector<double> choice, fetch;
@@ -138,14 +148,21 @@ void BM_ResidentMemoryOverChoices(benchmark::State& state) {
   Site s;
   if (!s.ok) return state.SkipWithError("the bench site could not serve the picture");
   constexpr int kRows = 20, kChoices = 200;
-  Desk desk(s.site, kRows);
+  Desk desk(s.server.webHost(), kRows);
   double first = 0, last = 0;
   for (auto _ : state) {
     desk.choose(desk::kXk, 0);
+    desk.m().categories[desk::kXk].picture->hasPicture();
     testsupport::PumpFor(50ms);
     first = ResidentMb();
-    // Across the twelve categories, a different row each time.
-    for (int i = 1; i < kChoices; ++i) desk.choose(desk::kTableOrder[i % desk::kCategoryCount], i % kRows);
+    // Across the twelve categories, a different row each time, at a pace a
+    // seller could not beat: each picture shown before the next click.
+    for (int i = 1; i < kChoices; ++i) {
+      const int category = desk::kTableOrder[i % desk::kCategoryCount];
+      desk.choose(category, i % kRows);
+      desk.m().categories[category].picture->hasPicture();
+      testsupport::PumpFor(1ms);
+    }
     testsupport::PumpFor(50ms);
     last = ResidentMb();
   }
