@@ -256,6 +256,7 @@ std::unique_ptr<Window> BuildWindow(const WindowTemplate& tpl, const std::vector
                                     const Text& webHost) {
   auto impl = std::make_unique<Window::Impl>();
   impl->name = tpl.name;
+  units::UseDeskFace();
   auto* top = new WindowWidget(tpl.outerWidth, tpl.outerHeight);
   impl->widget = top;
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
