@@ -13,9 +13,11 @@
 // it has changed after the first paint and then stayed as it is for
 // kSettle. Nothing in the desk is instrumented.
 //
-//   startup_bench [--runs N] [--desk PATH]
-//     N alternating pairs after one warm-up pair, 7 by default; PATH another
-//     quovra binary to time (an earlier build, say) instead of this build's.
+//   startup_bench [--runs N] [--desk PATH]...
+//     N alternating rounds after one warm-up round, 7 by default; PATH another
+//     quovra binary to time (an earlier build, say) instead of this build's;
+//     given more than once, each binary takes its turn in every round, so
+//     that builds are compared on the same machine at the same time.
 //
 // Starts and stops its own Xvfb, catalogue server (scripts/catalogue-server.sh,
 // the test catalogue) and shop site (scripts/site-server.sh, data/site).
@@ -302,7 +304,7 @@ struct DeskRun {
 };
 
 struct Figures {
-  std::string desk, bare;
+  std::string desk, bare;  // desk: the one timed next
   std::string config;
   std::string log;
 };
@@ -465,18 +467,19 @@ std::string StartServers() {
 
 int main(int argc, char** argv) {
   int pairs = 7;
-  std::string desk = QUOVRA_BINARY;
+  std::vector<std::string> desks;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       pairs = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--desk") == 0 && i + 1 < argc) {
-      desk = argv[++i];
+      desks.push_back(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: startup_bench [--runs N] [--desk PATH]\n");
+      std::fprintf(stderr, "usage: startup_bench [--runs N] [--desk PATH]...\n");
       return 2;
     }
   }
   if (pairs < 1 || pairs > 100) Fail("--runs takes 1 to 100");
+  if (desks.empty()) desks.push_back(QUOVRA_BINARY);
 
   char work[] = "/tmp/quovra-startup-XXXXXX";
   if (!mkdtemp(work)) Fail("cannot make a temporary folder");
@@ -485,36 +488,49 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
-  Figures f{.desk = desk, .bare = BARE_WINDOW_BINARY, .config = StartServers(), .log = g_work + "/runs.log"};
+  Figures f{.desk = desks[0], .bare = BARE_WINDOW_BINARY, .config = StartServers(), .log = g_work + "/runs.log"};
   g_display.start(g_work + "/xvfb.log");
 
-  // One pair to warm the caches (libraries, fonts), then the counted pairs,
-  // alternating so that both see the same machine.
-  RunDesk(g_display, f);
-  RunBare(g_display, f);
-  Series deskMapped, bareMapped, painted, list, web;
-  int lost = 0;
-  for (int i = 0; i < pairs; ++i) {
-    const DeskRun d = RunDesk(g_display, f);
-    lost += d.lostWindow ? 1 : 0;
-    deskMapped.add(d.mappedMs);
-    painted.add(d.paintedMs);
-    list.add(d.listMs);
-    web.add(d.webMs);
-    bareMapped.add(RunBare(g_display, f));
+  // One round to warm the caches (libraries, fonts), then the counted rounds,
+  // alternating so that every program sees the same machine.
+  struct DeskSeries {
+    Series mapped, painted, list, web;
+    int lost = 0;
+  };
+  std::vector<DeskSeries> series(desks.size());
+  Series bareMapped;
+  for (int i = -1; i < pairs; ++i) {
+    for (std::size_t d = 0; d < desks.size(); ++d) {
+      f.desk = desks[d];
+      const DeskRun run = RunDesk(g_display, f);
+      if (i < 0) continue;
+      DeskSeries& s = series[d];
+      s.lost += run.lostWindow ? 1 : 0;
+      s.mapped.add(run.mappedMs);
+      s.painted.add(run.paintedMs);
+      s.list.add(run.listMs);
+      s.web.add(run.webMs);
+    }
+    const double bareMs = RunBare(g_display, f);
+    if (i >= 0) bareMapped.add(bareMs);
   }
 
-  const double mapped = deskMapped.median(), bare = bareMapped.median(), ratio = mapped / bare;
+  const double bare = bareMapped.median();
   std::printf("start-up under Xvfb, median of %d alternating runs (range in brackets):\n", pairs);
-  std::printf("  exec to main window mapped: quovra %.1f ms (%s), bare Qt window %.1f ms (%s)\n", mapped,
-              deskMapped.range().c_str(), bare, bareMapped.range().c_str());
-  std::printf("  ratio %.2f  [goal <= 1.5: %s]\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
-  std::printf("  quovra, exec to first paint (status bar and platform list drawn): %.1f ms (%s)\n", painted.median(),
-              painted.range().c_str());
-  std::printf("  quovra, exec to platform list filled from a local catalogue server: %.1f ms (%s)\n", list.median(),
-              list.range().c_str());
-  std::printf("  quovra, exec to both web views showing their start pages: %.1f ms (%s)\n", web.median(),
-              web.range().c_str());
-  if (lost > 0) std::printf("  the main window vanished after it was shown in %d of %d runs\n", lost, pairs);
+  std::printf("  bare Qt window, exec to window mapped: %.1f ms (%s)\n", bare, bareMapped.range().c_str());
+  for (std::size_t d = 0; d < desks.size(); ++d) {
+    const DeskSeries& s = series[d];
+    const double mapped = s.mapped.median(), ratio = mapped / bare;
+    if (desks.size() > 1) std::printf("%s:\n", desks[d].c_str());
+    std::printf("  exec to main window mapped: quovra %.1f ms (%s)\n", mapped, s.mapped.range().c_str());
+    std::printf("  ratio %.2f  [goal <= 1.5: %s]\n", ratio, ratio <= 1.5 ? "met" : "NOT met");
+    std::printf("  quovra, exec to first paint (status bar and platform list drawn): %.1f ms (%s)\n",
+                s.painted.median(), s.painted.range().c_str());
+    std::printf("  quovra, exec to platform list filled from a local catalogue server: %.1f ms (%s)\n",
+                s.list.median(), s.list.range().c_str());
+    std::printf("  quovra, exec to both web views showing their start pages: %.1f ms (%s)\n", s.web.median(),
+                s.web.range().c_str());
+    if (s.lost > 0) std::printf("  the main window vanished after it was shown in %d of %d runs\n", s.lost, pairs);
+  }
   return 0;
 }

@@ -1,73 +1,25 @@
-// The catalogue's database commands over MariaDB Connector/C.
-//
-// Notes on the library, as measured with Connector/C 3.3:
-// - MYSQL_OPT_CONNECT_TIMEOUT bounds the TCP connect and the wait for the
-//   server's greeting; once connected no read or write time-out applies, so a
-//   slow statement is waited for as long as the connection lasts.
-// - The client announces a character set of its own (utf8mb4) in the
-//   handshake. Right after connecting we ask the server for its default and
-//   switch the connection to it, so GBK bytes pass unconverted both ways and
-//   mysql_real_escape_string escapes for GBK (a trail byte may be 0x5C). If
-//   either step fails the connection is closed and counts as not opened: on
-//   the announced set the server would transcode every GBK byte.
-// - mysql_real_escape_string is aware of multi-byte characters and escapes
-//   the lead byte of an invalid pair (BF 27 -> \BF\'), so no quote can be
-//   smuggled into a literal behind a lead byte.
+// The catalogue's database commands, handed to the module that holds
+// Connector/C (db_module.cpp). Without that module no connection opens, so
+// every load fails as it does with the server away: silently, with no rows.
 #include "platform/db.h"
 
-#include <mysql.h>
-
 #include <atomic>
-#include <cstring>
-#include <memory>
-#include <mutex>
 
-struct DbConnection {
-  MYSQL* mysql = nullptr;
-};
-
-struct DbResult {
-  MYSQL_RES* res = nullptr;
-  MYSQL_ROW row = nullptr;            // the row at the cursor, or none
-  unsigned long* lengths = nullptr;   // byte lengths of `row`'s values
-};
+#include "platform/db_backend.h"
+#include "platform/module.h"
 
 namespace {
 
 std::atomic<unsigned> g_connectTimeout{20};
 
-// The library must be initialised once, before any thread calls mysql_init.
-void InitLibrary() {
-  static std::once_flag once;
-  std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
+// Loads the module the first time; nullptr without it.
+const DbBackend* Backend() {
+  const auto entry = reinterpret_cast<DbModuleEntry>(platform::kCatalogueModule.entry());
+  return entry ? entry() : nullptr;
 }
 
-// Per-thread state of the client library. Connector/C 3 keeps none (both calls
-// are kept for API compatibility), but other client libraries need them.
-struct ThreadGuard {
-  ThreadGuard() { mysql_thread_init(); }
-  ~ThreadGuard() { mysql_thread_end(); }
-};
-
-void InitThread() {
-  thread_local ThreadGuard guard;
-  (void)guard;
-}
-
-const char* OrNull(const Text& text) { return text.empty() ? nullptr : text.c_str(); }
-
-// Switches the connection to the server's default character set; false when
-// that set could not be read or taken.
-bool UseServerCharset(MYSQL* mysql) {
-  static constexpr char kQuery[] = "select @@character_set_server";
-  if (mysql_real_query(mysql, kQuery, sizeof kQuery - 1) != 0) return false;
-  MYSQL_RES* res = mysql_store_result(mysql);
-  if (!res) return false;
-  MYSQL_ROW row = mysql_fetch_row(res);
-  const bool ok = row && row[0] && *row[0] && mysql_set_character_set(mysql, row[0]) == 0;
-  mysql_free_result(res);
-  return ok;
-}
+// For commands on a handle, which only the loaded module can have made.
+const DbBackend& Loaded() { return *Backend(); }
 
 }  // namespace
 
@@ -80,96 +32,40 @@ DbConnection* DbConnect(const Text& host, const Text& account, const Text& passw
   // A port outside the TCP range would be truncated by the library and reach
   // some other port; it is refused instead.
   if (port < 0 || port > 65535) return nullptr;
-  InitLibrary();
-  InitThread();
-  // Made before connecting: running out of memory afterwards would leave
-  // an open connection that nobody owns.
-  auto connection = std::make_unique<DbConnection>();
-  MYSQL* mysql = mysql_init(nullptr);
-  if (!mysql) return nullptr;
-  unsigned timeout = DbConnectTimeout();
-  mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-  // The desk only reads; a server must not be able to ask for a local file.
-  unsigned localInfile = 0;
-  mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &localInfile);
-  if (!mysql_real_connect(mysql, OrNull(host), OrNull(account), OrNull(password),
-                          OrNull(database), static_cast<unsigned>(port), nullptr, 0)) {
-    mysql_close(mysql);
-    return nullptr;
-  }
-  if (!UseServerCharset(mysql)) {
-    mysql_close(mysql);
-    return nullptr;
-  }
-  connection->mysql = mysql;
-  return connection.release();
+  const DbBackend* db = Backend();
+  return db ? db->connect(host, account, password, database, port, DbConnectTimeout()) : nullptr;
 }
 
 bool DbExecute(DbConnection* connection, const Text& statement) {
-  if (!connection) return false;
-  return mysql_real_query(connection->mysql, statement.data(), statement.size()) == 0;
+  return connection && Loaded().execute(connection, statement);
 }
 
 DbResult* DbStoreResult(DbConnection* connection) {
-  if (!connection) return nullptr;
-  auto result = std::make_unique<DbResult>();  // before the fetch, for the same reason
-  result->res = mysql_store_result(connection->mysql);
-  if (!result->res) return nullptr;
-  return result.release();
+  return connection ? Loaded().storeResult(connection) : nullptr;
 }
 
 void DbFirstRow(DbResult* result) {
-  if (!result) return;
-  mysql_data_seek(result->res, 0);
-  DbNextRow(result);
+  if (result) Loaded().firstRow(result);
 }
 
-std::uint64_t DbRowCount(DbResult* result) {
-  if (!result) return 0;
-  return mysql_num_rows(result->res);
-}
+std::uint64_t DbRowCount(DbResult* result) { return result ? Loaded().rowCount(result) : 0; }
 
 bool DbReadField(DbResult* result, std::string_view column, Text& value) {
-  if (!result || !result->row) return false;
-  const unsigned count = mysql_num_fields(result->res);
-  const MYSQL_FIELD* fields = mysql_fetch_fields(result->res);
-  for (unsigned i = 0; i < count; ++i) {
-    std::string_view name(fields[i].name, fields[i].name_length);
-    if (name != column) continue;
-    if (!result->row[i]) {
-      value.clear();
-    } else {
-      value.assign(result->row[i], result->lengths ? result->lengths[i] : std::strlen(result->row[i]));
-    }
-    return true;
-  }
-  return false;
+  return result && Loaded().readField(result, column, value);
 }
 
 void DbNextRow(DbResult* result) {
-  if (!result) return;
-  result->row = mysql_fetch_row(result->res);
-  result->lengths = result->row ? mysql_fetch_lengths(result->res) : nullptr;
+  if (result) Loaded().nextRow(result);
 }
 
 void DbFreeResult(DbResult* result) {
-  if (!result) return;
-  mysql_free_result(result->res);
-  delete result;
+  if (result) Loaded().freeResult(result);
 }
 
 void DbClose(DbConnection* connection) {
-  if (!connection) return;
-  mysql_close(connection->mysql);
-  delete connection;
+  if (connection) Loaded().close(connection);
 }
 
 Text DbEscape(DbConnection* connection, const Text& text) {
-  if (!connection) return {};
-  Text out(text.size() * 2 + 1, '\0');
-  unsigned long n = mysql_real_escape_string(connection->mysql, out.data(), text.data(),
-                                             static_cast<unsigned long>(text.size()));
-  if (n == static_cast<unsigned long>(-1)) return {};
-  out.resize(n);
-  return out;
+  return connection ? Loaded().escape(connection, text) : Text();
 }

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "platform/app.h"
+#include "platform/module.h"
 #include "platform/units/factory.h"
 
 namespace ui {
@@ -109,6 +110,12 @@ class WindowWidget : public QWidget {
 
  protected:
   bool event(QEvent* event) override {
+    // Once the first frame is out, the modules the handlers soon need load
+    // aside (module.h).
+    if (event->type() == QEvent::Paint && !painted_) {
+      painted_ = true;
+      QTimer::singleShot(0, [] { platform::LoadModulesAside(); });
+    }
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Move || event->type() == QEvent::Show) fitFrame();
     // A web view's first paint makes Qt recreate the shown window's native
@@ -127,6 +134,7 @@ class WindowWidget : public QWidget {
  private:
   QSize outer_;
   bool fitting_ = false;
+  bool painted_ = false;
 };
 
 const char* KindName(UnitKind kind) {
@@ -248,6 +256,7 @@ std::unique_ptr<Window> BuildWindow(const WindowTemplate& tpl, const std::vector
                                     const Text& webHost) {
   auto impl = std::make_unique<Window::Impl>();
   impl->name = tpl.name;
+  units::UseDeskFace();
   auto* top = new WindowWidget(tpl.outerWidth, tpl.outerHeight);
   impl->widget = top;
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -334,7 +334,9 @@ TEST_F(TabControlTest, StartsOnTheFirstShownEnabledPage) {
   EXPECT_EQ(tabs->currentPage(), 0);
   EXPECT_TRUE(pageUnits[0]->visible());
   for (int i = 1; i < 5; ++i) EXPECT_FALSE(pageUnits[i]->visible()) << i;
-  EXPECT_EQ(bar()->font().family(), QString("SimSun"));
+  // SimSun, or the face that stands in for it under its own name.
+  const QString face = bar()->font().family();
+  EXPECT_TRUE(face == "SimSun" || QFont::substitutes("SimSun").contains(face, Qt::CaseInsensitive)) << face.toStdString();
   EXPECT_EQ(bar()->font().pixelSize(), 12);
   EXPECT_EQ(bar()->tabText(0), QString::fromUtf8("平台选择"));
   // Units on a page are placed from the control's own top-left corner, below the strip.

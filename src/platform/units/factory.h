@@ -4,6 +4,7 @@
 // unit's container (the window's client area or a page of the tab control);
 // the unit is placed at spec.place within `parent`.
 #include <memory>
+#include <string>
 
 #include "platform/template.h"
 #include "platform/units/units.h"
@@ -37,10 +38,17 @@ WebViewsState WebViewsUnder(const QWidget* top);
 // Display-edge helpers shared by the unit kinds (units.cpp).
 QString DisplayText(const Text& gbk);    // GBK -> what a widget shows
 Text FromDisplay(const QString& shown);  // what a widget holds -> GBK
+// Makes the desk's face the application's font. Before the first widget of
+// a window is made: Qt hands a new application font only to the widgets
+// made after it until the event loop runs, and a widget that kept the
+// toolkit's default would have it measured (a list's header, an edit box's
+// document) in a face the desk never shows.
+void UseDeskFace();
 // The desk's face (SimSun, or a Song face with its metrics) at a character
 // height in pixels, regular; 0 = the user-interface font's size.
 QFont PixelFont(int px);
 QFont PixelFont(int px, const QWidget* w);  // the same, from the font Qt gives that widget's class
+QFont PixelFont(int px, const std::string& face);  // the same in a face a template names (UTF-8)
 QColor UnitColor(Rgb rgb);
 QColor ButtonFace();                     // the system's dialog and button face colour
 void ApplyBorder(QFrame* frame, Border border);  // the frame a scrolling unit draws for its border

@@ -3,6 +3,7 @@
 // (x, y) on a page lands at (x, y) from the control's top-left corner; units
 // start 23 px or more down, below the strip, which stays on top for clicks.
 #include <QCoreApplication>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -19,14 +20,24 @@ const QColor kDisabledTitle(128, 128, 128);
 constexpr int kStripHeight = 22;  // the pages' units begin 23 px down
 
 // Tabs as tall as the strip, whatever the style would make them.
+//
+// QTabBar lays its tabs out again for each tab added and each tab enabled,
+// and measures every title each time: fourteen pages made the strip measure
+// a title some two hundred times before the window could first be shown.
+// A title's size depends only on its text, the strip's font and the style,
+// so each title is measured once for them.
 class Strip : public QTabBar {
  public:
   using QTabBar::QTabBar;
 
  protected:
   QSize tabSizeHint(int index) const override {
+    const QString title = tabText(index);
+    const auto known = sizes_.constFind(title);
+    if (known != sizes_.constEnd()) return *known;
     QSize size = QTabBar::tabSizeHint(index);
     size.setHeight(kStripHeight);
+    sizes_.insert(title, size);
     return size;
   }
   QSize minimumTabSizeHint(int index) const override {
@@ -34,9 +45,16 @@ class Strip : public QTabBar {
     size.setHeight(kStripHeight);
     return size;
   }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) sizes_.clear();
+    QTabBar::changeEvent(e);
+  }
   // The wheel does not turn pages: QTabBar's wheel skips disabled tabs but
   // not hidden ones, and would open the settings page.
   void wheelEvent(QWheelEvent* e) override { e->accept(); }
+
+ private:
+  mutable QHash<QString, QSize> sizes_;  // by title
 };
 
 class TabControlWidget : public QWidget {
@@ -128,8 +146,7 @@ std::unique_ptr<TabControl> MakeTabControl(const ui::WindowTemplate& tpl, QWidge
   const ui::Place& place = tpl.tabPlace;
   w->setGeometry(place.left, place.top, place.width, place.height);
   QTabBar* bar = w->bar;
-  QFont font = PixelFont(tpl.tabFontPx);
-  if (!tpl.tabFontFace.empty()) font.setFamilies({QString::fromStdString(tpl.tabFontFace)});
+  const QFont font = tpl.tabFontFace.empty() ? PixelFont(tpl.tabFontPx) : PixelFont(tpl.tabFontPx, tpl.tabFontFace);
   bar->setFont(font);  // the strip only: units on the pages keep their own fonts
   bar->setFocusPolicy(Qt::NoFocus);
   bar->setDrawBase(false);

@@ -74,8 +74,8 @@ const QString& DeskFace() {
 
 // A template's font is always regular, whatever the face it starts from;
 // without a size it is the user-interface font's 12 pixels (9 points).
-QFont Regular(QFont font, int px) {
-  font.setFamilies({DeskFace()});
+QFont Regular(QFont font, int px, const QString& face) {
+  font.setFamilies({face});
   font.setPixelSize(px > 0 ? px : kUserInterfacePx);
   font.setWeight(QFont::Normal);
   font.setItalic(false);
@@ -86,9 +86,22 @@ QFont Regular(QFont font, int px) {
 
 }  // namespace
 
-QFont PixelFont(int px) { return Regular(QApplication::font(), px); }
+void UseDeskFace() { (void)DeskFace(); }
 
-QFont PixelFont(int px, const QWidget* w) { return Regular(QApplication::font(w), px); }
+QFont PixelFont(int px) { return Regular(QApplication::font(), px, DeskFace()); }
+
+QFont PixelFont(int px, const QWidget* w) { return Regular(QApplication::font(w), px, DeskFace()); }
+
+QFont PixelFont(int px, const std::string& face) {
+  const QString named = QString::fromStdString(face);
+  const QString& desk = DeskFace();
+  // The stand-in by its own name: asked for by the name it stands in for,
+  // Qt would look for that face among the installed ones, and then among
+  // the fallbacks of every script, before it took the substitute; by its
+  // own name it also shares the font engine of the desk's units that size.
+  const bool standsIn = QFont::substitutes(named).contains(desk, Qt::CaseInsensitive);
+  return Regular(QApplication::font(), px, standsIn ? desk : named);
+}
 
 QColor UnitColor(Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
 
