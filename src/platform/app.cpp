@@ -53,6 +53,14 @@ void PrepareApplication() {
   // asks for above stays an empty one).
   setenv("QT_QUICK_BACKEND", "software", 0);
   setenv("QT_XCB_GL_INTEGRATION", "none", 0);
+  // The engine sets this Mesa option itself when it starts, on the UI
+  // thread, while other threads may be reading the environment (the
+  // catalogue client's connect looks up MYSQL_* variables, libraries being
+  // loaded aside look up theirs). A name new to the environment makes setenv
+  // move the whole table, and a getenv running meanwhile reads freed memory;
+  // a name already there has its value replaced in place. So it is there
+  // from now on, with the engine's own value, before any thread starts.
+  setenv("force_s3tc_enable", "true", 0);
 }
 
 namespace {

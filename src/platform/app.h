@@ -7,7 +7,9 @@
 // sandbox off when running as root (it refuses to start there otherwise) and
 // keeps it off the GPU and Qt Quick on its software renderer, so the web
 // views run on the offscreen platform and on a virtual display without one,
-// and their engine can join a window that is already shown.
+// and their engine can join a window that is already shown. Also puts in
+// the environment every variable the engine adds later, so that the table
+// never moves while other threads read it. Call it before any thread starts.
 void PrepareApplication();
 
 // Whether a display the windows can open on is there: Qt aborts the process

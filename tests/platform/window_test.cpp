@@ -16,9 +16,11 @@
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -643,6 +645,30 @@ TEST(WebViewTest, AnUnreachableOrEmptyHostLeavesTheWindowWorking) {
     brief.reset();
     QApplication::processEvents();
   }
+}
+
+
+// The names in the process's environment.
+std::set<std::string> EnvironmentNames() {
+  std::set<std::string> names;
+  for (char** e = environ; *e; ++e) names.insert(std::string(*e, std::strcspn(*e, "=")));
+  return names;
+}
+
+// Worker threads read the environment while the engine starts on the UI
+// thread; a name the engine adds would make setenv move the table under them.
+TEST(WebViewTest, TheEngineStartsWithoutAddingANameToTheEnvironment) {
+  const std::set<std::string> before = EnvironmentNames();
+  auto window = ui::BuildWindow(PageWindow("/zuk_lx.htm"), {}, "127.0.0.1:1");
+  window->show();
+  QWidget* host = window->web("超文本浏览框1").widget();
+  ASSERT_TRUE(PumpUntil([&] { return host->findChild<QWidget*>() != nullptr && !Loading(*window); }, kLoadLimit));
+  std::set<std::string> added;
+  for (const std::string& name : EnvironmentNames())
+    if (!before.count(name)) added.insert(name);
+  EXPECT_TRUE(added.empty()) << "added by the engine: " << *added.begin();
+  window.reset();
+  QApplication::processEvents();
 }
 
 }  // namespace
