@@ -23,6 +23,7 @@
 #include "platform/ui_thread.h"
 #include "platform/units/units.h"
 #include "support/test_support.h"
+#include "ui/catalogue_desk.h"
 #include "ui/desk_app.h"
 
 namespace oom {
@@ -124,7 +125,7 @@ using namespace std::chrono_literals;
 using catalogue_desk::OpenLoadConnections;
 using testsupport::PumpUntil;
 
-constexpr std::chrono::milliseconds kLoadLimit = 60s;
+using uitest::kLoadLimit;
 constexpr std::size_t kBig = 256 * 1024;  // far above any other allocation of a load
 
 const testsupport::CatalogueEnv& Env() { return testsupport::TestCatalogueEnv(); }
@@ -251,7 +252,7 @@ struct DeskCase {
 
 void PrintTo(const DeskCase& c, std::ostream* os) { *os << c.name; }
 
-class DeskExceptionTest : public testing::TestWithParam<DeskCase> {
+class DeskExceptionTest : public uitest::CatalogueDeskTest, public testing::WithParamInterface<DeskCase> {
  protected:
   void SetUp() override {
     if (!oom::kInjected) GTEST_SKIP() << "no allocation failures in this build";
@@ -262,24 +263,13 @@ class DeskExceptionTest : public testing::TestWithParam<DeskCase> {
                           kLoadLimit));
     ASSERT_TRUE(ConnectionsClosed());
   }
-  void TearDown() override { app_.reset(); }
 
-  const desk::MainUnits& m() const { return app_->units(); }
-  bool waitEnabled(const units::Unit& unit) const {
-    return PumpUntil([&unit] { return !unit.disabled(); }, kLoadLimit);
-  }
   // Opens the list's page and clicks the row; the list is the one its load disables.
   void choose(units::ListView& list, int page, int row) const {
     ASSERT_TRUE(m().tabs->openPage(page));
     list.clickRow(row);
     ASSERT_TRUE(list.disabled()) << "the choice started no load";
   }
-  void loadPlatform(int row) const {
-    choose(*m().platformList, 0, row);
-    ASSERT_TRUE(waitEnabled(*m().platformList));
-  }
-
-  std::unique_ptr<ui::DeskApp> app_;
 };
 
 TEST_P(DeskExceptionTest, TheChosenListIsEnabledAgainAndTheNextChoiceLoads) {
@@ -294,7 +284,7 @@ TEST_P(DeskExceptionTest, TheChosenListIsEnabledAgainAndTheNextChoiceLoads) {
       page = xk.info->page;
       break;
     case Choice::Motherboard:
-      loadPlatform(0);
+      LoadPlatform(0);
       chosen = zb.brandList;
       page = zb.info->page;
       break;
@@ -309,7 +299,7 @@ TEST_P(DeskExceptionTest, TheChosenListIsEnabledAgainAndTheNextChoiceLoads) {
   {
     const oom::FailOnWorkers failing(kBig);
     choose(*chosen, page, chosen->rowCount() - 1);
-    ASSERT_TRUE(waitEnabled(*chosen)) << "the list its choice disabled stays disabled";
+    ASSERT_TRUE(WaitEnabled(*chosen)) << "the list its choice disabled stays disabled";
   }
   EXPECT_EQ(oom::g_failed - failedBefore, 1);
   EXPECT_TRUE(ConnectionsClosed()) << "the load left its connection open";
@@ -323,16 +313,16 @@ TEST_P(DeskExceptionTest, TheChosenListIsEnabledAgainAndTheNextChoiceLoads) {
   switch (GetParam().choice) {
     case Choice::Brand:
       choose(*chosen, page, 7);
-      ASSERT_TRUE(waitEnabled(*chosen));
+      ASSERT_TRUE(WaitEnabled(*chosen));
       EXPECT_EQ(xk.partList->rowCount(), 1);
       break;
     case Choice::Motherboard:
       choose(*chosen, page, 0);
-      ASSERT_TRUE(waitEnabled(*chosen));
+      ASSERT_TRUE(WaitEnabled(*chosen));
       EXPECT_EQ(zb.partList->rowCount(), 4);
       break;
     case Choice::Platform:
-      loadPlatform(1);
+      LoadPlatform(1);
       ASSERT_EQ(cpu.partList->rowCount(), 1);
       EXPECT_EQ(cpu.partList->cellText(0, 1), "cpu P'Q");
       break;

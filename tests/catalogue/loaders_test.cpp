@@ -33,6 +33,7 @@
 #include "platform/ui_thread.h"
 #include "platform/units/units.h"
 #include "support/test_support.h"
+#include "ui/catalogue_desk.h"
 #include "ui/desk_fixture.h"
 
 namespace {
@@ -50,7 +51,7 @@ using testsupport::PumpFor;
 using testsupport::PumpUntil;
 
 // How long a test waits for a load, or for what a relay sees of one.
-constexpr std::chrono::milliseconds kLoadLimit = 60s;
+using uitest::kLoadLimit;
 
 // Counts the ticks of a timer on the UI thread: it only fires while the UI
 // thread answers, so a long gap between ticks is a stall.
@@ -343,15 +344,11 @@ using desk::kZb;
 
 const testsupport::CatalogueEnv& Env() { return testsupport::TestCatalogueEnv(); }
 
-class LoaderTest : public uitest::DeskTest {
+class LoaderTest : public uitest::CatalogueDeskTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Env().ok) << Env().error;
-    settings_ = uitest::QuietSettings();
-    settings_.serverHost = Env().host;
-    settings_.serverPort = std::to_string(Env().port);
-    settings_.serverUser = Env().user;
-    settings_.serverPassword = Env().password;
+    settings_ = catalogue_desk::CatalogueSettings();
     adjustSettings(settings_);
     app_ = std::make_unique<ui::DeskApp>(settings_);
     app_->show();
@@ -361,14 +358,7 @@ class LoaderTest : public uitest::DeskTest {
   }
   virtual void adjustSettings(desk::DeskSettings&) {}
 
-  bool startupDone() const {
-    for (int page = 3; page <= 12; ++page)
-      if (m().tabs->pageDisabled(page)) return false;
-    return m().platformList->rowCount() == 10;
-  }
-
-  units::ListView& brands(int category) const { return *row(category).brandList; }
-  units::ListView& parts(int category) const { return *row(category).partList; }
+  bool startupDone() const { return StartupDone() && m().platformList->rowCount() == 10; }
 
   void usePort(int port) const { m().serverPortBox->setContent(std::to_string(port)); }
   void useServer() const { usePort(Env().port); }
@@ -380,20 +370,6 @@ class LoaderTest : public uitest::DeskTest {
   void choosePlatform(int index) const {
     ASSERT_TRUE(m().tabs->openPage(0));
     m().platformList->clickRow(index);
-  }
-  bool waitEnabled(const units::Unit& unit) const {
-    return PumpUntil([&unit] { return !unit.disabled(); }, kLoadLimit);
-  }
-  // Chooses a platform and waits for its load to end.
-  void loadPlatform(int index) const {
-    choosePlatform(index);
-    ASSERT_TRUE(m().platformList->disabled()) << "the platform choice started no load";
-    ASSERT_TRUE(waitEnabled(*m().platformList));
-  }
-  void loadBrand(int category, int index) const {
-    chooseBrand(category, index);
-    ASSERT_TRUE(brands(category).disabled()) << "the brand choice started no load";
-    ASSERT_TRUE(waitEnabled(brands(category)));
   }
   // A load through `relay`: the port box points at it only until the load
   // has read its settings and connected.
@@ -537,7 +513,7 @@ class BrandChoiceTest : public LoaderTest, public testing::WithParamInterface<Br
 TEST_P(BrandChoiceTest, FillsThePartListByPrice) {
   const BrandCase& c = GetParam();
   parts(c.category).replaceRows({{"1", "old", "", ""}});
-  loadBrand(c.category, c.brand);
+  LoadBrand(c.category, c.brand);
   ExpectPriceOrdered(parts(c.category), c.parts);
   EXPECT_EQ(parts(c.category).selectedRow(), -1);
 }
@@ -587,7 +563,7 @@ TEST_F(LoaderTest, BrandChoiceKeepsOldRowsAndTheQuoteRowWhileTheListStaysDisable
   EXPECT_EQ(RowsOf(parts(kXk)), (Rows{{"1", "old", "", ""}}));
   EXPECT_TRUE(brands(kXk).disabled());
   relay.release();
-  ASSERT_TRUE(waitEnabled(brands(kXk)));
+  ASSERT_TRUE(WaitEnabled(brands(kXk)));
   EXPECT_EQ(Column(parts(kXk), 0), (std::vector<std::string>{"560", "560", "999"}));
   EXPECT_EQ(relay.accepted(), 1);
   // The quote row and the totals are the brand choice's to leave alone.
@@ -606,8 +582,8 @@ TEST_F(LoaderTest, BrandChoiceKeepsOldRowsAndTheQuoteRowWhileTheListStaysDisable
 TEST_F(LoaderTest, BrandsOfTwoCategoriesLoadSideBySide) {
   chooseBrand(kXk, 7);
   chooseBrand(kNc, 0);
-  ASSERT_TRUE(waitEnabled(brands(kXk)));
-  ASSERT_TRUE(waitEnabled(brands(kNc)));
+  ASSERT_TRUE(WaitEnabled(brands(kXk)));
+  ASSERT_TRUE(WaitEnabled(brands(kNc)));
   EXPECT_EQ(RowsOf(parts(kXk)), (Rows{{"300", "", "", ""}}));
   EXPECT_EQ(RowsOf(parts(kNc)), (Rows{{"199", "恒存 16G", "终身", "nc_1.jpg"}}));
 }
@@ -662,7 +638,7 @@ class FaultTest : public LoaderTest, public testing::WithParamInterface<FaultCas
     const auto start = std::chrono::steady_clock::now();
     choose();
     ASSERT_TRUE(list.disabled()) << "the choice started no load";
-    ASSERT_TRUE(waitEnabled(list));
+    ASSERT_TRUE(WaitEnabled(list));
     ExpectTookAsTheFaultSays(c.fault, c.connectTimeout, SecondsSince(start));
     EXPECT_LT(ticker.longestGapMs(), kStallMs) << "the UI thread stalled while the load ran";
   }
@@ -685,8 +661,8 @@ TEST_P(FaultTest, BrandLoad) {
 
 TEST_P(FaultTest, PlatformLoad) {
   const FaultCase& c = GetParam();
-  loadPlatform(0);
-  loadBrand(kZb, 0);
+  LoadPlatform(0);
+  LoadBrand(kZb, 0);
   ASSERT_GT(parts(kZb).rowCount(), 0);
   row(kZb).model->setCaption("M");
   row(kCpu).price->setCaption("800");
@@ -736,7 +712,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoaderTest, PlatformLoadRunsTheCpuStatementAfterAFailedBrandStatement) {
   Relay relay(Env().port, Rewrites{{"zuk_brand_b", "zuk_brand_x"}}, Rewrites{});
   usePort(relay.port());
-  loadPlatform(1);
+  LoadPlatform(1);
   EXPECT_EQ(brands(kZb).rowCount(), 0);
   EXPECT_EQ(Column(parts(kCpu), 1), (std::vector<std::string>{"cpu P'Q"}));
   EXPECT_FALSE(m().tabs->pageDisabled(1));
@@ -766,7 +742,7 @@ TEST_F(LoaderTest, PlatformChoiceFillsCpusAndBrandsAndEmptiesTheMotherboardAndCp
   EXPECT_TRUE(m().platformList->disabled());
   EXPECT_FALSE(zb.picture->hasPicture());
   EXPECT_FALSE(cpu.picture->hasPicture());
-  ASSERT_TRUE(waitEnabled(*m().platformList));
+  ASSERT_TRUE(WaitEnabled(*m().platformList));
 
   EXPECT_EQ(m().platformDescription->content(), "第一测试平台，四核"_gbk);
   for (units::Label* l : {m().motherboardHint, m().cpuHint, zb.model, cpu.model, zb.price, cpu.price})
@@ -807,7 +783,7 @@ class PlatformChoiceTest : public LoaderTest, public testing::WithParamInterface
 
 TEST_P(PlatformChoiceTest, SelectsTheCpusOfExactlyThatPlatform) {
   const PlatformCase& c = GetParam();
-  loadPlatform(c.platform);
+  LoadPlatform(c.platform);
   EXPECT_EQ(text::ToUtf8(m().platformDescription->content()), c.description);
   EXPECT_EQ(Column(parts(kCpu), 1), c.cpus);
   EXPECT_EQ(brands(kZb).rowCount(), 5);  // refilled whatever the CPUs
@@ -843,11 +819,11 @@ class MotherboardChoiceTest : public LoaderTest, public testing::WithParamInterf
 
 TEST_P(MotherboardChoiceTest, FillsTheBoardsOfThatBrandAndPlatform) {
   const BoardCase& c = GetParam();
-  loadPlatform(c.platform);
+  LoadPlatform(c.platform);
   row(kZb).picture->setPicture(EncodedImage(8, 8, Qt::red, "BMP"));
   row(kZb).model->setCaption("chosen board");
   m().channelTotal->setContent("stale");
-  loadBrand(kZb, c.brand);
+  LoadBrand(kZb, c.brand);
   EXPECT_FALSE(row(kZb).picture->hasPicture());
   ExpectPriceOrdered(parts(kZb), c.boards);
   // No label emptied, no totals recomputed.
@@ -904,13 +880,13 @@ INSTANTIATE_TEST_SUITE_P(
 // Boards of the platform chosen before, arriving after a newer platform load
 // emptied the list, are dropped.
 TEST_F(LoaderTest, BoardsOfTheOldPlatformArrivingLastAreDropped) {
-  loadPlatform(0);
+  LoadPlatform(0);
   Relay relay(Env().port, Relay::Mode::HoldAtMarker, "sort='zb' and brand=");
   throughRelay(relay, [&] { chooseBrand(kZb, 0); });
   ASSERT_TRUE(PumpUntil([&] { return relay.holding() == 1; }, kLoadLimit));  // it has read 测试平台一
-  loadPlatform(1);
+  LoadPlatform(1);
   relay.release();
-  ASSERT_TRUE(waitEnabled(brands(kZb)));
+  ASSERT_TRUE(WaitEnabled(brands(kZb)));
   EXPECT_EQ(parts(kZb).rowCount(), 0);
   EXPECT_EQ(Column(parts(kCpu), 1), (std::vector<std::string>{"cpu P'Q"}));
 }
@@ -918,14 +894,14 @@ TEST_F(LoaderTest, BoardsOfTheOldPlatformArrivingLastAreDropped) {
 // A brand chosen while the platform load is still logging in reads the new
 // platform; its boards arrive first, and the platform load empties them.
 TEST_F(LoaderTest, BoardsArrivingBeforeThePlatformLoadEmptiesTheListAreEmptied) {
-  loadPlatform(0);
+  LoadPlatform(0);
   Relay relay(Env().port, Relay::Mode::HoldAtMarker, Env().user);  // the log-in names the account
   throughRelay(relay, [&] { choosePlatform(1); });
   ASSERT_TRUE(PumpUntil([&] { return relay.holding() == 1; }, kLoadLimit));
-  loadBrand(kZb, 0);
+  LoadBrand(kZb, 0);
   EXPECT_EQ(Column(parts(kZb), 1), (std::vector<std::string>{"主板甲 P'Q"}));
   relay.release();
-  ASSERT_TRUE(waitEnabled(*m().platformList));
+  ASSERT_TRUE(WaitEnabled(*m().platformList));
   EXPECT_EQ(parts(kZb).rowCount(), 0);
   EXPECT_EQ(brands(kZb).rowCount(), 5);
   EXPECT_EQ(brands(kZb).selectedRow(), -1);
@@ -934,15 +910,15 @@ TEST_F(LoaderTest, BoardsArrivingBeforeThePlatformLoadEmptiesTheListAreEmptied) 
 // A brand chosen after the platform load emptied the list: its boards, of
 // the new platform, stay.
 TEST_F(LoaderTest, BoardsOfTheNewPlatformArrivingAfterTheEmptyingStay) {
-  loadPlatform(0);
+  LoadPlatform(0);
   Relay relay(Env().port, Relay::Mode::HoldAtMarker, "sort='cpu'");
   throughRelay(relay, [&] { choosePlatform(1); });
   ASSERT_TRUE(PumpUntil([&] { return relay.holding() == 1; }, kLoadLimit));  // steps 3 to 5 are through
   ASSERT_TRUE(
       PumpUntil([&] { return parts(kZb).rowCount() == 0 && brands(kZb).rowCount() == 5; }, kLoadLimit));
-  loadBrand(kZb, 0);
+  LoadBrand(kZb, 0);
   relay.release();
-  ASSERT_TRUE(waitEnabled(*m().platformList));
+  ASSERT_TRUE(WaitEnabled(*m().platformList));
   EXPECT_EQ(Column(parts(kZb), 1), (std::vector<std::string>{"主板甲 P'Q"}));
   EXPECT_EQ(Column(parts(kCpu), 1), (std::vector<std::string>{"cpu P'Q"}));
 }
@@ -951,7 +927,7 @@ TEST_F(LoaderTest, BoardsOfTheNewPlatformArrivingAfterTheEmptyingStay) {
 // platform, and its boards arrive after the platform load has ended: they are
 // of the chosen brand and platform, so they stay.
 TEST_F(LoaderTest, BoardsOfTheNewPlatformReadBeforeTheEmptyingAndArrivingAfterStay) {
-  loadPlatform(0);
+  LoadPlatform(0);
   Relay platformRelay(Env().port, Relay::Mode::HoldAtMarker, Env().user);
   throughRelay(platformRelay, [&] { choosePlatform(1); });
   ASSERT_TRUE(PumpUntil([&] { return platformRelay.holding() == 1; }, kLoadLimit));
@@ -959,17 +935,17 @@ TEST_F(LoaderTest, BoardsOfTheNewPlatformReadBeforeTheEmptyingAndArrivingAfterSt
   throughRelay(boardRelay, [&] { chooseBrand(kZb, 0); });
   ASSERT_TRUE(PumpUntil([&] { return boardRelay.holding() == 1; }, kLoadLimit));  // it has read P'Q
   platformRelay.release();
-  ASSERT_TRUE(waitEnabled(*m().platformList));
+  ASSERT_TRUE(WaitEnabled(*m().platformList));
   EXPECT_EQ(parts(kZb).rowCount(), 0);
   boardRelay.release();
-  ASSERT_TRUE(waitEnabled(brands(kZb)));
+  ASSERT_TRUE(WaitEnabled(brands(kZb)));
   EXPECT_EQ(Column(parts(kZb), 1), (std::vector<std::string>{"主板甲 P'Q"}));
 }
 
 // ---- closing the window while loads run ----
 
 TEST_F(LoaderTest, ClosingTheWindowDropsWhatRunningLoadsStillHadToDo) {
-  loadPlatform(0);
+  LoadPlatform(0);
   Relay relay(Env().port, Relay::Mode::HoldAtMarker, "zuk_access_b");
   throughRelay(relay, [&] { chooseBrand(kXk, 6); });
   throughRelay(relay, [&] { chooseBrand(kZb, 0); });
