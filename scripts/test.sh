@@ -33,7 +33,21 @@ tsan_suite() {
   # (inherited by every test process) it always can.
   local run_under=""
   if setarch "$(uname -m)" -R true 2>/dev/null; then run_under="setarch $(uname -m) -R"; fi
-  suite "$root/build-tsan" -DQUOVRA_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug -DQUOVRA_BENCH=OFF
+  local build="$root/build-tsan"
+  cmake -S "$root" -B "$build" -G Ninja -DQUOVRA_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug -DQUOVRA_BENCH=OFF
+  cmake --build "$build" -j "$jobs"
+  (cd "$build" && $run_under ctest --output-on-failure -j "$jobs" --timeout 600) && return 0
+  # Now and then GCC 12's runtime fails to map memory for itself in a test
+  # with many threads ("ThreadSanitizer failed to allocate ..."), which is
+  # no report and no frame of ours. When that is the only kind of failure,
+  # the failed tests run once more; any report fails the stage at once.
+  local log="$build/Testing/Temporary/LastTest.log"
+  if grep -q "ThreadSanitizer failed to allocate" "$log" && ! grep -q "WARNING: ThreadSanitizer:" "$log"; then
+    echo "== ThreadSanitizer's runtime could not map memory; the failed tests once more"
+    (cd "$build" && $run_under ctest --output-on-failure --rerun-failed --timeout 600)
+  else
+    return 1
+  fi
 }
 if [ "${1:-}" = "--tsan" ]; then
   tsan_suite
